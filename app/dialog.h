@@ -104,7 +104,10 @@ private:
     void RefreshSerialPortList();
     void closeOnLostDevice(QSerialPort &port);
 
-    // page resets (app/pages.cpp)
+    // page switching (app/pages.cpp); each page's entry lives with that page's code
+    void enterConfigPage();
+    void enterMasterPage();
+    void enterSlavePage();
     void Master_ResetCounters();
     void Slaver_ResetPortLabels();
 

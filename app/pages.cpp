@@ -1,7 +1,18 @@
 #include "dialog.h"
-#include "buffers.h"
-#include "ui_dialog.h"
 
-void Dialog::on_MainTabWigdet_currentChanged(int index) { Q_UNUSED(index) }
-void Dialog::Master_ResetCounters() {}
-void Dialog::Slaver_ResetPortLabels() {}
+void Dialog::on_MainTabWigdet_currentChanged(int index)
+{
+    switch (index) {
+    case 0:
+        enterConfigPage();
+        break;
+    case 1:
+        enterMasterPage();
+        break;
+    case 2:
+        enterSlavePage();
+        break;
+    default:
+        break;
+    }
+}

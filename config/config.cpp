@@ -33,3 +33,5 @@ void Dialog::Config_SerialRxTimeoutProcess() {}
 void Dialog::on_Config_Butt_WriteParam_clicked() {}
 void Dialog::on_Config_Butt_RecoverParam_clicked() {}
 void Dialog::on_Config_Butt_ResetDevice_clicked() {}
+
+void Dialog::enterConfigPage() {}

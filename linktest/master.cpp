@@ -12,3 +12,6 @@ void Dialog::Master_SerialRxTimeoutProcess() {}
 void Dialog::Master_SerialTxTimeoutProcess() {}
 void Dialog::on_Master_Butt_Tx_clicked() {}
 void Dialog::Master_ShowSlaverCount(quint8 addr) { Q_UNUSED(addr) }
+
+void Dialog::enterMasterPage() {}
+void Dialog::Master_ResetCounters() {}

@@ -48,3 +48,5 @@ void Dialog::Slaver_SetPortLabels() {}
 void Dialog::Slaver_ShowRxData(QByteArray frame) { Q_UNUSED(frame) }
 void Dialog::Slaver_SendAll() {}
 void Dialog::parsePortList(QString text, QString (&names)[15], quint8 &count) { Q_UNUSED(text) Q_UNUSED(names) Q_UNUSED(count) }
+void Dialog::enterSlavePage() {}
+void Dialog::Slaver_ResetPortLabels() {}
