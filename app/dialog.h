@@ -118,6 +118,10 @@ private:
     void Config_SendParamFrame();
     void Config_ShowParams();
     void configBatchEvaluate(const QByteArray &frame);
+    void configWrite(const QByteArray &bytes);
+    void configWriteParamBlock();
+    void configBatchStop();
+    static bool configIsAck(const QByteArray &frame);
 
     // master page (linktest/master.cpp)
     void Master_ShowSlaverCount(quint8 addr);

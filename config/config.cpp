@@ -2,6 +2,8 @@
 #include "buffers.h"
 #include "ui_dialog.h"
 
+#include <cstring>
+
 void Dialog::Config_DisableWidgets()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
@@ -26,12 +28,167 @@ void Dialog::Config_EnableWidgets()
     ui->Config_Vask_AtuoNet_GBox->setEnabled(true);
 }
 
-void Dialog::on_Config_Butt_OpenSerial_clicked() {}
-void Dialog::on_Config_Butt_ReadParam_clicked() {}
-void Dialog::Config_SerialRxProcess() {}
-void Dialog::Config_SerialRxTimeoutProcess() {}
-void Dialog::on_Config_Butt_WriteParam_clicked() {}
-void Dialog::on_Config_Butt_RecoverParam_clicked() {}
-void Dialog::on_Config_Butt_ResetDevice_clicked() {}
+namespace {
 
-void Dialog::enterConfigPage() {}
+const QByteArray readCommand = QByteArrayLiteral("\xC1\xF0");
+const QByteArray restoreCommand = QByteArrayLiteral("\xC0\xF2");
+const QByteArray resetCommand = QByteArrayLiteral("\xC0\xF3");
+const QByteArray ackPrefix = QByteArrayLiteral("OK!\n");
+
+constexpr int frameGapMs = 18;
+constexpr int replyWaitMs = 3000;
+
+} // namespace
+
+bool Dialog::configIsAck(const QByteArray &frame)
+{
+    return frame.startsWith(ackPrefix);
+}
+
+// Writing to a closed port sends nothing either way; skipping it keeps a batch that ticks on a
+// closed port from filling the console with device-not-open warnings.
+void Dialog::configWrite(const QByteArray &bytes)
+{
+    if (Config_Serial.isOpen())
+        Config_Serial.write(bytes);
+}
+
+void Dialog::on_Config_Butt_OpenSerial_clicked()
+{
+    if (Config_SerialOpen) {
+        Config_Serial.close();
+        ui->Config_Butt_OpenSerial->setText(QStringLiteral("打开串口"));
+        ui->Config_Lab_SerialStatus->setText(QStringLiteral(" 串口成功关闭！"));
+        Config_DisableWidgets();
+        Config_SerialOpen = false;
+        return;
+    }
+
+    // The module's own line settings on the form are what it is told to use, not how we talk to it.
+    Config_Serial.setPortName(ui->Config_CBox_SerialCom->currentText());
+    Config_Serial.setBaudRate(QSerialPort::Baud9600, QSerialPort::AllDirections);
+    Config_Serial.setDataBits(QSerialPort::Data8);
+    Config_Serial.setParity(QSerialPort::NoParity);
+    Config_Serial.setStopBits(QSerialPort::OneStop);
+    Config_Serial.setFlowControl(QSerialPort::NoFlowControl);
+    if (!Config_Serial.open(QIODevice::ReadWrite)) {
+        ui->Config_Lab_SerialStatus->setText(QStringLiteral(" 串口打开失败！"));
+        return;
+    }
+    ui->Config_Butt_ReadParam->setEnabled(true);
+    ui->Config_Butt_WriteParam->setEnabled(true);
+    ui->Config_Butt_RecoverParam->setEnabled(true);
+    ui->Config_Butt_ResetDevice->setEnabled(true);
+    ui->Config_Butt_OpenSerial->setText(QStringLiteral("关闭串口"));
+    ui->Config_Lab_SerialStatus->setText(QStringLiteral(" 串口打开成功！"));
+    Config_SerialOpen = true;
+}
+
+void Dialog::on_Config_Butt_ReadParam_clicked()
+{
+    if (ui->ConfigTabWigdet->currentIndex() != 0)
+        return;
+    configWrite(readCommand);
+    Config_ReadPending = true;
+    Config_WaitReply = true;
+    Config_RxTimer.start(replyWaitMs);
+    ui->Config_Lab_SerialStatus->setText(QStringLiteral("读取设备参数..."));
+}
+
+void Dialog::on_Config_Butt_WriteParam_clicked()
+{
+    if (ui->ConfigTabWigdet->currentIndex() != 0)
+        return;
+    Config_SendParamFrame();
+    Config_WritePending = true;
+    Config_WaitReply = true;
+    Config_RxTimer.start(replyWaitMs);
+    ui->Config_Lab_SerialStatus->setText(QStringLiteral("写入设备参数..."));
+}
+
+void Dialog::on_Config_Butt_RecoverParam_clicked()
+{
+    if (ui->ConfigTabWigdet->currentIndex() != 0)
+        return;
+    configWrite(restoreCommand);
+    Config_RecoverPending = true;
+    Config_WaitReply = true;
+    Config_RxTimer.start(replyWaitMs);
+    ui->Config_Lab_SerialStatus->setText(QStringLiteral("恢复设备参数..."));
+}
+
+void Dialog::on_Config_Butt_ResetDevice_clicked()
+{
+    if (ui->ConfigTabWigdet->currentIndex() != 0)
+        return;
+    configWrite(resetCommand);
+    ui->Config_Lab_SerialStatus->setText(QStringLiteral("设备复位！"));
+}
+
+void Dialog::Config_SerialRxProcess()
+{
+    ConfigRxData.append(Config_Serial.readAll());
+    Config_WaitReply = false;
+    Config_RxTimer.start(frameGapMs);
+}
+
+void Dialog::Config_SerialRxTimeoutProcess()
+{
+    Config_RxTimer.stop();
+    if (Config_WaitReply) {
+        Config_WaitReply = false;
+        if (Config_ReadPending) {
+            Config_ReadPending = false;
+            ui->Config_Lab_SerialStatus->setText(QStringLiteral("读取失败！"));
+        } else if (Config_WritePending) {
+            Config_WritePending = false;
+            ui->Config_Lab_SerialStatus->setText(QStringLiteral("写入失败！"));
+        } else if (Config_RecoverPending) {
+            Config_RecoverPending = false;
+            ui->Config_Lab_SerialStatus->setText(QStringLiteral("恢复失败！"));
+        }
+        ConfigRxData.clear();
+        return;
+    }
+
+    const QByteArray &frame = ConfigRxData;
+    if (Config_ReadPending) {
+        Config_ReadPending = false;
+        // Whatever the length, the block takes no more than it holds.
+        const int n = qMin(frame.size(), DeviceParamBlockSize);
+        std::memcpy(DeviceParamBlock, frame.constData(), size_t(n));
+        if (frame.size() == 16) {
+            Config_EnableWidgets();
+            Config_ShowParams();
+            ui->Config_Lab_SerialStatus->setText(QStringLiteral("读取成功！"));
+        }
+    } else if (Config_WritePending) {
+        Config_WritePending = false;
+        if (configIsAck(frame))
+            ui->Config_Lab_SerialStatus->setText(QStringLiteral("写入成功！"));
+    } else if (Config_RecoverPending) {
+        Config_RecoverPending = false;
+        if (configIsAck(frame))
+            ui->Config_Lab_SerialStatus->setText(QStringLiteral("恢复成功！"));
+    } else if (Config_AutoRunning) {
+        configBatchEvaluate(frame);
+    }
+    ConfigRxData.clear();
+}
+
+void Dialog::enterConfigPage()
+{
+    Master_Serial.close();
+    Config_AutoTimer.stop();
+    ui->Config_Vask_Butt_AutoConfig->setText(QStringLiteral("自动配置"));
+    Config_SerialOpen = false;
+    Config_WaitReply = false;
+    Config_ReadPending = false;
+    Config_WritePending = false;
+    Config_RecoverPending = false;
+    Config_AutoRunning = false;
+    Config_DisableWidgets();
+    ui->Config_Butt_OpenSerial->setText(QStringLiteral("打开串口"));
+    RefreshSerialPortList();
+    ConfigRxData.clear();
+}
