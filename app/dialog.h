@@ -155,7 +155,9 @@ private:
     QTimer Master_RxTimer;
     QTimer Master_TxTimer;
     quint8 Master_SlaverCount = 0;
-    quint8 Master_NextAddr = 0;
+    // 255 reads as "past the end" at the first tick that carries an address, so the sweep starts at
+    // the start address (or sends 255 itself when that is the end): never an address outside it.
+    quint8 Master_NextAddr = 255;
     quint32 Master_RxCount[64] = {};
     bool Master_SerialOpen = false;
     bool Master_SyncRunning = false;

@@ -241,13 +241,6 @@ void Dialog::on_Master_Butt_ClearCounter_clicked()
 
 void Dialog::enterMasterPage()
 {
-    // Before its first entry the page has never swept. 255 is the one start value that can never
-    // put an address outside start..end on the line: a tick reads it as "past the end" and sends
-    // the start address, or, with the end at 255, sends 255 itself. The receive view is editable
-    // only until this first entry makes it read-only, which tells the first entry apart.
-    if (!ui->Master_TEdit_Rx->isReadOnly())
-        Master_NextAddr = 255;
-
     Config_Serial.close();
     // Leaving for another page has closed it already; closing again only keeps this page's entry
     // from relying on the other pages' code.
