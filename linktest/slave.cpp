@@ -1,11 +1,143 @@
 #include "dialog.h"
 #include "buffers.h"
 #include "settings.h"
+#include "slave.h"
 #include "ui_dialog.h"
 
-void Dialog::on_Slaver_Butt_Refresh_clicked() {}
-void Dialog::on_Slaver_Butt_OpenAll_clicked() {}
-void Dialog::on_Slaver_Butt_Tx_clicked() {}
+namespace {
+
+const int SlaverPositions = 15;
+
+// The four widgets of one row, as members of the form object, so one table serves every window.
+struct SlaverRow {
+    QLabel *Ui_Dialog::*rxLabel;
+    QLineEdit *Ui_Dialog::*rxCount;
+    QLabel *Ui_Dialog::*txLabel;
+    QLineEdit *Ui_Dialog::*txLine;
+};
+
+#define SLAVER_ROW(n) \
+    { &Ui_Dialog::Slaver_Lab_Rx##n, &Ui_Dialog::Slaver_LEdit_Rx##n, &Ui_Dialog::Slaver_Lab_Tx##n, &Ui_Dialog::Slaver_LEdit_Tx##n }
+const SlaverRow slaverRows[SlaverPositions] = {
+    SLAVER_ROW(1),  SLAVER_ROW(2),  SLAVER_ROW(3),  SLAVER_ROW(4),  SLAVER_ROW(5),
+    SLAVER_ROW(6),  SLAVER_ROW(7),  SLAVER_ROW(8),  SLAVER_ROW(9),  SLAVER_ROW(10),
+    SLAVER_ROW(11), SLAVER_ROW(12), SLAVER_ROW(13), SLAVER_ROW(14), SLAVER_ROW(15),
+};
+#undef SLAVER_ROW
+
+// The combo boxes hold fixed lists, but a box with no current item reports -1; fall back to the
+// first entry rather than read outside the table.
+template<int N>
+qint32 settingAt(const qint32 (&table)[N], int index)
+{
+    return table[index >= 0 && index < N ? index : 0];
+}
+
+} // namespace
+
+QString slaverPortPlaceholder()
+{
+    return QStringLiteral("  COM X \uff1a");
+}
+
+QString slaverPortLabel(const QString &name)
+{
+    const QChar colon(0xff1a);
+    switch (name.size()) {
+    case 4:
+        return QLatin1Char(' ') + name + QLatin1String("  ") + colon;
+    case 5:
+        return QLatin1Char(' ') + name + QLatin1Char(' ') + colon;
+    default:
+        return name + QLatin1String("  ") + colon;
+    }
+}
+
+void Dialog::on_Slaver_Butt_Refresh_clicked()
+{
+    ui->Slaver_LEdit_ComList->clear();
+    RefreshSerialPortList();
+}
+
+// Names of at most ten characters, each ended by a comma or by the tenth character (whose
+// successor is then dropped as if it were the comma).
+void Dialog::parsePortList(QString text, QString (&names)[15], quint8 &count)
+{
+    while (!text.isEmpty()) {
+        int p = text.left(10).indexOf(QLatin1Char(','));
+        if (p < 0)
+            p = 10;
+        // Only fifteen positions exist; what the list names beyond them is never tried.
+        if (count < SlaverPositions)
+            names[count++] = text.left(p);
+        text.remove(0, p + 1);
+    }
+}
+
+void Dialog::on_Slaver_Butt_OpenAll_clicked()
+{
+    if (Slaver_AllOpen) {
+        for (QSerialPort &port : Slaver_Serial) {
+            if (port.isOpen())
+                port.close();
+        }
+        Slaver_OpenOkNum = 0;
+        Slaver_OpenErrorNum = 0;
+        Slaver_PortCount = 0;
+        Slaver_AllOpen = false;
+        ui->Slaver_LEdit_OkNum->clear();
+        ui->Slaver_LEdit_ErrorNum->clear();
+        Slaver_ResetPortLabels();
+        ui->Slaver_Butt_OpenAll->setText(QStringLiteral("打开串口"));
+        return;
+    }
+
+    parsePortList(ui->Slaver_LEdit_ComList->text(), Slaver_PortName, Slaver_PortCount);
+
+    const qint32 baud = settingAt(BaudTable, ui->Slaver_CBox_Baud->currentIndex());
+    const qint32 dataBits = settingAt(DataBitsTable, ui->Slaver_CBox_Data->currentIndex());
+    const qint32 parity = settingAt(ParityTable, ui->Slaver_CBox_Parity->currentIndex());
+    const qint32 stopBits = settingAt(StopBitsTable, ui->Slaver_CBox_Stop->currentIndex());
+    for (int k = 0; k < Slaver_PortCount && k < SlaverPositions; ++k) {
+        QSerialPort &port = Slaver_Serial[k];
+        port.setPortName(Slaver_PortName[k]);
+        port.setBaudRate(baud, QSerialPort::AllDirections);
+        port.setDataBits(QSerialPort::DataBits(dataBits));
+        port.setParity(QSerialPort::Parity(parity));
+        port.setStopBits(QSerialPort::StopBits(stopBits));
+        if (port.open(QIODevice::ReadWrite))
+            ++Slaver_OpenOkNum;
+        else
+            ++Slaver_OpenErrorNum;
+    }
+
+    ShowNumber(ui->Slaver_LEdit_OkNum, Slaver_OpenOkNum);
+    ShowNumber(ui->Slaver_LEdit_ErrorNum, Slaver_OpenErrorNum);
+    if (Slaver_OpenOkNum != 0) {
+        Slaver_AllOpen = true;
+        ui->Slaver_Butt_OpenAll->setText(QStringLiteral("关闭串口"));
+        Slaver_SetPortLabels();
+    }
+}
+
+void Dialog::on_Slaver_Butt_Tx_clicked()
+{
+    if (Slaver_TxRunning) {
+        Slaver_TxTimer.stop();
+        ui->Slaver_Butt_Tx->setText(QStringLiteral("发送"));
+        Slaver_TxRunning = !Slaver_TxRunning;
+        return;
+    }
+    if (Slaver_OpenOkNum == 0)
+        return;
+    Slaver_SendAll();
+    const int period = ui->Slaver_SBox_TxTime->value();
+    if (ui->Slaver_Check_OnTime->isChecked() && period != 0) {
+        Slaver_TxTimer.start(period);
+        ui->Slaver_Butt_Tx->setText(QStringLiteral("停止发送"));
+        Slaver_TxRunning = !Slaver_TxRunning;
+    }
+}
 
 // The fifteen positions share one implementation; the numbered slots only name the position.
 void Dialog::Slaver_Serial1RxProcess() { slaverRxProcess(0); }
@@ -39,14 +171,122 @@ void Dialog::Slaver_Serial13RxTimeOut() { slaverRxTimeOut(12); }
 void Dialog::Slaver_Serial14RxTimeOut() { slaverRxTimeOut(13); }
 void Dialog::Slaver_Serial15RxTimeOut() { slaverRxTimeOut(14); }
 
-void Dialog::slaverRxProcess(int k) { Q_UNUSED(k) }
-void Dialog::slaverRxTimeOut(int k) { Q_UNUSED(k) }
-void Dialog::Slaver_SerialTxOnTime() {}
-void Dialog::on_Slaver_Butt_ClearCounter_clicked() {}
-void Dialog::on_Slaver_Butt_ClearRx_clicked() {}
-void Dialog::Slaver_SetPortLabels() {}
-void Dialog::Slaver_ShowRxData(QByteArray frame) { Q_UNUSED(frame) }
-void Dialog::Slaver_SendAll() {}
-void Dialog::parsePortList(QString text, QString (&names)[15], quint8 &count) { Q_UNUSED(text) Q_UNUSED(names) Q_UNUSED(count) }
-void Dialog::enterSlavePage() {}
-void Dialog::Slaver_ResetPortLabels() {}
+// A hung-up line can report ready-read with nothing to read; restarting the gap then would hold
+// back the frame already collected for as long as the reports go on.
+void Dialog::slaverRxProcess(int k)
+{
+    if (k < 0 || k >= SlaverPositions)
+        return;
+    const QByteArray bytes = Slaver_Serial[k].readAll();
+    if (bytes.isEmpty())
+        return;
+    SlaverRxData[k].append(bytes);
+    Slaver_RxTimer[k].start(18);
+}
+
+void Dialog::slaverRxTimeOut(int k)
+{
+    if (k < 0 || k >= SlaverPositions)
+        return;
+    Slaver_RxTimer[k].stop();
+    ++Slaver_RxCount[k];
+    Slaver_ShowRxData(SlaverRxData[k]);
+    ShowNumber(ui->*slaverRows[k].rxCount, qint32(Slaver_RxCount[k]));
+    SlaverRxData[k].clear();
+}
+
+void Dialog::Slaver_SerialTxOnTime()
+{
+    Slaver_TxTimer.stop();
+    const int period = ui->Slaver_SBox_TxTime->value();
+    if (ui->Slaver_Check_OnTime->isChecked() && period != 0) {
+        Slaver_SendAll();
+        Slaver_TxTimer.start(period);
+        return;
+    }
+    ui->Slaver_Butt_Tx->setText(QStringLiteral("发送"));
+    Slaver_TxRunning = !Slaver_TxRunning;
+}
+
+void Dialog::on_Slaver_Butt_ClearCounter_clicked()
+{
+    for (quint32 &count : Slaver_RxCount)
+        count = 0;
+    for (const SlaverRow &row : slaverRows)
+        (ui->*row.rxCount)->setText(QStringLiteral("0"));
+}
+
+void Dialog::on_Slaver_Butt_ClearRx_clicked()
+{
+    ui->Slaver_TEdit_Rx->clear();
+}
+
+void Dialog::Slaver_SetPortLabels()
+{
+    for (int k = 0; k < SlaverPositions; ++k) {
+        const QString text =
+            Slaver_Serial[k].isOpen() ? slaverPortLabel(Slaver_PortName[k]) : slaverPortPlaceholder();
+        (ui->*slaverRows[k].rxLabel)->setText(text);
+        (ui->*slaverRows[k].txLabel)->setText(text);
+    }
+}
+
+void Dialog::Slaver_ShowRxData(QByteArray frame)
+{
+    QString text;
+    if (ui->Slaver_Check_HexR->isChecked()) {
+        text = BytesToHexText(frame);
+    } else {
+        const int nul = frame.indexOf('\0');
+        if (nul >= 0)
+            frame.truncate(nul);
+        text = QString::fromUtf8(frame);
+    }
+    ui->Slaver_TEdit_Rx->append(text);
+}
+
+void Dialog::Slaver_SendAll()
+{
+    for (int k = 0; k < SlaverPositions; ++k) {
+        QSerialPort &port = Slaver_Serial[k];
+        if (!port.isOpen())
+            continue;
+        QString text = (ui->*slaverRows[k].txLine)->text();
+        const int nul = text.indexOf(QChar(0));
+        if (nul >= 0)
+            text.truncate(nul);
+        const QByteArray bytes = ui->Slaver_Check_HexT->isChecked() ? HexTextToBytes(text) : text.toUtf8();
+        if (!bytes.isEmpty())
+            port.write(bytes);
+    }
+}
+
+void Dialog::enterSlavePage()
+{
+    Config_Serial.close();
+    Master_Serial.close();
+    for (QSerialPort &port : Slaver_Serial) {
+        if (port.isOpen())
+            port.close();
+    }
+    ui->Slaver_CBox_Baud->setCurrentIndex(3);
+    ui->Slaver_CBox_Data->setCurrentIndex(1);
+    Slaver_PortCount = 0;
+    Slaver_OpenOkNum = 0;
+    Slaver_OpenErrorNum = 0;
+    Slaver_AllOpen = false;
+    Slaver_TxRunning = false;
+    for (quint32 &count : Slaver_RxCount)
+        count = 0;
+    Slaver_ResetPortLabels();
+    RefreshSerialPortList();
+}
+
+void Dialog::Slaver_ResetPortLabels()
+{
+    const QString placeholder = slaverPortPlaceholder();
+    for (const SlaverRow &row : slaverRows) {
+        (ui->*row.rxLabel)->setText(placeholder);
+        (ui->*row.txLabel)->setText(placeholder);
+    }
+}
