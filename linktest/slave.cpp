@@ -171,16 +171,11 @@ void Dialog::Slaver_Serial13RxTimeOut() { slaverRxTimeOut(12); }
 void Dialog::Slaver_Serial14RxTimeOut() { slaverRxTimeOut(13); }
 void Dialog::Slaver_Serial15RxTimeOut() { slaverRxTimeOut(14); }
 
-// A hung-up line can report ready-read with nothing to read; restarting the gap then would hold
-// back the frame already collected for as long as the reports go on.
 void Dialog::slaverRxProcess(int k)
 {
     if (k < 0 || k >= SlaverPositions)
         return;
-    const QByteArray bytes = Slaver_Serial[k].readAll();
-    if (bytes.isEmpty())
-        return;
-    SlaverRxData[k].append(bytes);
+    SlaverRxData[k].append(Slaver_Serial[k].readAll());
     Slaver_RxTimer[k].start(18);
 }
 
