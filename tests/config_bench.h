@@ -4,6 +4,7 @@
 // A bench for the configuration page: one fresh line, optionally a simulated module on it, and
 // the window listing only that line. Shared by the configuration and batch tests.
 
+#include "buffers.h"
 #include "fixture.h"
 #include "ptyline.h"
 #include "simmodule.h"
@@ -30,6 +31,9 @@ struct ConfigBench {
         : module(withModule ? new SimModule(&line) : nullptr),
           win(QStringList{line.portName()})
     {
+        // The receive buffer is process-wide: a reply that was still being framed when the
+        // previous test's window went would otherwise open this test's first frame.
+        ConfigRxData.clear();
     }
 
     QString status() const { return win.text("Config_Lab_SerialStatus"); }
@@ -55,16 +59,23 @@ struct ConfigBench {
     bool readOk()
     {
         win.click("Config_Butt_ReadParam");
-        return rig::spinUntil([this] { return status() == QStringLiteral("读取成功！"); }, 2000);
+        const bool ok = rig::spinUntil([this] { return status() == QStringLiteral("读取成功！"); }, 2000);
+        if (!ok)
+            qWarning("read not answered: status \"%s\", sent %d, line got %s", qPrintable(status()), int(line.sent().size()),
+                     line.received().toHex(' ').constData());
+        return ok;
     }
 
-    // Waits for the far end to receive the command, then answers it by hand.
-    bool answer(const QByteArray &command, const QByteArray &reply, int timeoutMs = 2000)
+    // Answers the next arrival that ends with `command` by hand, once.
+    void answerOnce(const QByteArray &command, const QByteArray &reply)
     {
-        if (!rig::spinUntil([&] { return line.received().endsWith(command); }, timeoutMs))
-            return false;
-        line.write(reply);
-        return true;
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&line, &PtyLine::bytesArrived, &line, [this, command, reply, connection] {
+            if (!line.received().endsWith(command))
+                return;
+            QObject::disconnect(*connection);
+            line.write(reply);
+        });
     }
 
     int count(const QByteArray &needle) const { return line.received().count(needle); }
