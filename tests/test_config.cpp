@@ -62,7 +62,8 @@ private slots:
     void secondInnerPageDisarmsTheCommands();
     void openFailureChangesNothingElse_data();
     void openFailureChangesNothingElse();
-    void pulledAdapterWhileAReplyIsAwaited();
+    void pulledAdapter_data();
+    void pulledAdapter();
     void replyOfAnyLength_data();
     void replyOfAnyLength();
 };
@@ -247,8 +248,13 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     ConfigBench a(false); // read, then write, no reply
     ConfigBench r(false); // restore, no reply; an acknowledgement afterwards
     ConfigBench z(false); // reset only
-    for (ConfigBench *b : {&a, &r, &z})
+    ConfigBench p(false); // read, then the page left and entered again
+    for (ConfigBench *b : {&a, &r, &z, &p})
         QVERIFY(b->open());
+    QVERIFY(p.win.click("Config_Butt_ReadParam"));
+    QVERIFY(p.win.selectPage(1));
+    QVERIFY(p.win.selectPage(0));
+    QCOMPARE(p.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
 
     QVERIFY(a.win.click("Config_Butt_ReadParam"));
     QVERIFY(a.win.click("Config_Butt_WriteParam"));
@@ -266,6 +272,7 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     rig::spin(200);
     QCOMPARE(a.status(), QStringLiteral("读取失败！")); // the write's own failure is not reported with it
     QCOMPARE(z.status(), QStringLiteral("设备复位！")); // a reset waits for nothing
+    QCOMPARE(p.status(), QStringLiteral("读取设备参数...")); // entering the page ended the read
 
     r.line.write(SimModule::ack());
     a.line.write(SimModule::ack());
@@ -364,17 +371,30 @@ void TestConfig::openFailureChangesNothingElse()
     QCOMPARE(win.text("Config_Lab_SerialStatus"), QStringLiteral(" 串口打开失败！"));
 }
 
-void TestConfig::pulledAdapterWhileAReplyIsAwaited()
+void TestConfig::pulledAdapter_data()
 {
+    QTest::addColumn<bool>("awaitingReply");
+    QTest::newRow("while a reply is awaited") << true;
+    QTest::newRow("while idle") << false;
+}
+
+void TestConfig::pulledAdapter()
+{
+    QFETCH(bool, awaitingReply);
     ConfigBench b(false);
     QVERIFY(b.open());
-    QVERIFY(b.win.click("Config_Butt_ReadParam"));
-    QVERIFY(b.awaitSent(0, 2));
+    if (awaitingReply) {
+        QVERIFY(b.win.click("Config_Butt_ReadParam"));
+        QVERIFY(b.awaitSent(0, 2));
+    }
     b.line.close();
 
     const double share = WindowFixture::cpuShareOver(2000);
     QVERIFY2(share < 0.10, qPrintable(QString("CPU share %1 after the hang-up").arg(share)));
-    QVERIFY(statusBecomes(b, QStringLiteral("读取失败！"), 2000));
+    if (awaitingReply)
+        QVERIFY(statusBecomes(b, QStringLiteral("读取失败！"), 2000));
+    else
+        QCOMPARE(b.status(), QStringLiteral(" 串口打开成功！"));
 
     // The button still offers closing; after it a fresh adapter opens as usual.
     QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
