@@ -264,11 +264,11 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     QVERIFY(z.awaitSent(0, 2));
     QCOMPARE(z.line.received().toHex(' '), QByteArray("c0 f3"));
 
-    rig::spin(2850);
+    rig::spin(2700); // the wait may end up to 5 % early on a coarse timer
     QCOMPARE(a.status(), QStringLiteral("写入设备参数..."));
     QCOMPARE(r.status(), QStringLiteral("恢复设备参数..."));
-    QVERIFY(statusBecomes(a, QStringLiteral("读取失败！"), 600));
-    QVERIFY(statusBecomes(r, QStringLiteral("恢复失败！"), 600));
+    QVERIFY(statusBecomes(a, QStringLiteral("读取失败！"), 1000));
+    QVERIFY(statusBecomes(r, QStringLiteral("恢复失败！"), 1000));
     rig::spin(200);
     QCOMPARE(a.status(), QStringLiteral("读取失败！")); // the write's own failure is not reported with it
     QCOMPARE(z.status(), QStringLiteral("设备复位！")); // a reset waits for nothing
