@@ -119,6 +119,7 @@ private:
     void Config_ShowParams();
     void configBatchEvaluate(const QByteArray &frame);
     void configWrite(const QByteArray &bytes);
+    void configAwaitReply(bool &pending, const QString &progress);
     void configWriteParamBlock();
     void configBatchStop();
     static bool configIsAck(const QByteArray &frame);

@@ -84,15 +84,21 @@ void Dialog::on_Config_Butt_OpenSerial_clicked()
     Config_SerialOpen = true;
 }
 
+// A second press while a reply is awaited sends again and restarts the wait.
+void Dialog::configAwaitReply(bool &pending, const QString &progress)
+{
+    pending = true;
+    Config_WaitReply = true;
+    Config_RxTimer.start(replyWaitMs);
+    ui->Config_Lab_SerialStatus->setText(progress);
+}
+
 void Dialog::on_Config_Butt_ReadParam_clicked()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
     configWrite(readCommand);
-    Config_ReadPending = true;
-    Config_WaitReply = true;
-    Config_RxTimer.start(replyWaitMs);
-    ui->Config_Lab_SerialStatus->setText(QStringLiteral("读取设备参数..."));
+    configAwaitReply(Config_ReadPending, QStringLiteral("读取设备参数..."));
 }
 
 void Dialog::on_Config_Butt_WriteParam_clicked()
@@ -100,10 +106,7 @@ void Dialog::on_Config_Butt_WriteParam_clicked()
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
     Config_SendParamFrame();
-    Config_WritePending = true;
-    Config_WaitReply = true;
-    Config_RxTimer.start(replyWaitMs);
-    ui->Config_Lab_SerialStatus->setText(QStringLiteral("写入设备参数..."));
+    configAwaitReply(Config_WritePending, QStringLiteral("写入设备参数..."));
 }
 
 void Dialog::on_Config_Butt_RecoverParam_clicked()
@@ -111,10 +114,7 @@ void Dialog::on_Config_Butt_RecoverParam_clicked()
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
     configWrite(restoreCommand);
-    Config_RecoverPending = true;
-    Config_WaitReply = true;
-    Config_RxTimer.start(replyWaitMs);
-    ui->Config_Lab_SerialStatus->setText(QStringLiteral("恢复设备参数..."));
+    configAwaitReply(Config_RecoverPending, QStringLiteral("恢复设备参数..."));
 }
 
 void Dialog::on_Config_Butt_ResetDevice_clicked()
