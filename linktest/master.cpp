@@ -242,9 +242,6 @@ void Dialog::on_Master_Butt_ClearCounter_clicked()
 void Dialog::enterMasterPage()
 {
     Config_Serial.close();
-    // Leaving for another page has closed it already; closing again only keeps this page's entry
-    // from relying on the other pages' code.
-    Master_Serial.close();
     ui->Master_CBox_BaudRate->setCurrentIndex(3);
     ui->Master_CBox_DataBit->setCurrentIndex(1);
     ui->Master_Butt_OpenSerial->setText(QStringLiteral("打开串口"));
