@@ -199,8 +199,9 @@ void TestBatch::intervalAppliesAtTheNextTick()
     QCOMPARE(queries.size(), 3);
     const qint64 first = queries[1].ms - queries[0].ms;
     const qint64 second = queries[2].ms - queries[1].ms;
-    QVERIFY2(first >= 450 && first < 800, qPrintable(QString::number(first)));
-    QVERIFY2(second >= 950 && second < 1400, qPrintable(QString::number(second)));
+    // A coarse timer may fire up to 5 % early, and the clock reads whole milliseconds.
+    QVERIFY2(first >= 470 && first < 800, qPrintable(QString::number(first)));
+    QVERIFY2(second >= 940 && second < 1400, qPrintable(QString::number(second)));
 }
 
 // A write pressed during a batch takes the next frame as its reply, and it rebuilt the block

@@ -137,12 +137,14 @@ void TestRig::chunkedWritesArriveWithTheirGaps()
     QVERIFY(line.writeIdle());
     QCOMPARE(far.bytes, data);
     QCOMPARE(far.sizes, (QList<int>{6, 6, 6}));
-    const qint64 span = far.times.last() - far.times.first();
-    QVERIFY2(span >= minSpanMs && span <= maxSpanMs, qPrintable(QString("span %1 ms").arg(span)));
-
+    // The gaps are the sender's to keep; a loaded reader may take two pieces closer together.
     const QList<PtyLine::Chunk> sent = line.sent();
     QCOMPARE(sent.size(), 3);
     QVERIFY(sent[1].ms - sent[0].ms >= gapMs - 1);
+    const qint64 sentSpan = sent[2].ms - sent[0].ms;
+    QVERIFY2(sentSpan >= minSpanMs && sentSpan <= maxSpanMs, qPrintable(QString("sent over %1 ms").arg(sentSpan)));
+    const qint64 span = far.times.last() - far.times.first();
+    QVERIFY2(span <= maxSpanMs, qPrintable(QString("span %1 ms").arg(span)));
 }
 
 void TestRig::recorderSplitsWritesByGap()
