@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -247,8 +248,10 @@ int runLoad(const QStringList &args)
     r.set(QStringLiteral("unopened_lines"), QString::number(sum.unopened));
     if (sum.bigEndNs > 0) {
         r.set(QStringLiteral("big_seen"), QString::number(slaves.big));
-        r.set(QStringLiteral("big_append_ms"), bigWatch.appendedNs ? (bigWatch.appendedNs - sum.bigEndNs) / 1e6 : -1, 1);
-        r.set(QStringLiteral("big_painted_ms"), bigWatch.paintedNs ? (bigWatch.paintedNs - sum.bigEndNs) / 1e6 : -1, 1);
+        if (bigWatch.appendedNs)
+            r.set(QStringLiteral("big_append_ms"), (bigWatch.appendedNs - sum.bigEndNs) / 1e6, 1);
+        if (bigWatch.paintedNs)
+            r.set(QStringLiteral("big_painted_ms"), (bigWatch.paintedNs - sum.bigEndNs) / 1e6, 1);
     }
     r.write(out);
     return 0;
@@ -258,10 +261,12 @@ int runLoad(const QStringList &args)
 // that a busy GUI thread cannot slow the line down; notes when the last byte went out.
 struct PacedWriter {
     std::atomic<int64_t> lastByteNs{0};
+    std::atomic<bool> finished{false};
     std::thread thread;
     void start(int fd, QByteArray frame)
     {
         lastByteNs = 0;
+        finished = false;
         thread = std::thread([this, fd, frame] {
             const int64_t start = monoNs();
             int64_t next = start;
@@ -273,13 +278,18 @@ struct PacedWriter {
                 const int due = int(std::min<int64_t>(frame.size(), (monoNs() - start) * kBytesPerSecond / 1000000000));
                 while (pos < due) {
                     const ssize_t n = ::write(fd, frame.constData() + pos, size_t(due - pos));
-                    if (n > 0)
+                    if (n > 0) {
                         pos += int(n);
-                    else
+                    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
                         usleep(1000);
+                    } else {
+                        finished = true; // nobody has the line open: the frame cannot arrive
+                        return;
+                    }
                 }
             }
             lastByteNs = monoNs();
+            finished = true;
         });
     }
     void join()
@@ -326,18 +336,28 @@ int runBigFrame(const QStringList &args)
 
     Report r;
     auto measure = [&](const QString &key, QTextEdit *view, const QByteArray &frame, int shownLength) {
+        if (!view)
+            return;
         ParagraphWatch watch(view, shownLength - 1);
         PacedWriter writer;
         writer.start(master, frame);
         QElapsedTimer t;
         t.start();
-        while ((watch.paintedNs == 0 || writer.lastByteNs == 0) && t.elapsed() < 30000)
+        int64_t doneAt = 0;
+        while (watch.paintedNs == 0 && t.elapsed() < 30000) {
             spin(5);
+            if (writer.finished && doneAt == 0)
+                doneAt = t.elapsed();
+            if (doneAt && t.elapsed() - doneAt > 5000)
+                break; // written, and still not shown after five seconds
+        }
         writer.join();
-        const bool ok = watch.paintedNs != 0 && view
-                        && view->document()->lastBlock().text().size() == shownLength;
-        r.set(key + QStringLiteral("_append_ms"), ok ? (watch.appendedNs - writer.lastByteNs) / 1e6 : -1, 1);
-        r.set(key + QStringLiteral("_shown_ms"), ok ? (watch.paintedNs - writer.lastByteNs) / 1e6 : -1, 1);
+        // Figures only for a frame that arrived whole and was shown; the table shows n/a else.
+        if (watch.paintedNs != 0 && writer.lastByteNs != 0
+            && view->document()->lastBlock().text().size() == shownLength) {
+            r.set(key + QStringLiteral("_append_ms"), (watch.appendedNs - writer.lastByteNs) / 1e6, 1);
+            r.set(key + QStringLiteral("_shown_ms"), (watch.paintedNs - writer.lastByteNs) / 1e6, 1);
+        }
         spin(200);
     };
 
