@@ -127,6 +127,8 @@ int main(int argc, char **argv)
     const int bigLine = std::atoi(arg(argc, argv, "--big-line", "0"));
     const double bigAt = std::atof(arg(argc, argv, "--big-at", "2"));
     const int bigLen = std::atoi(arg(argc, argv, "--big-len", "70000"));
+    // A line no reader takes (the master line while the slave page is shown) stays silent.
+    const int silentLine = std::atoi(arg(argc, argv, "--silent-line", "-1"));
 
     std::vector<std::vector<Port>> ports(size_t(sets), std::vector<Port>(bench::kLines));
     {
@@ -157,8 +159,8 @@ int main(int argc, char **argv)
     for (;;) {
         unopened = 0;
         for (auto &set : ports)
-            for (auto &p : set)
-                unopened += slaveOpen(p.fd) ? 0 : 1;
+            for (size_t l = 0; l < set.size(); ++l)
+                unopened += int(l) == silentLine || slaveOpen(set[l].fd) ? 0 : 1;
         if (unopened == 0)
             break;
         if (monoNs() > waitEnd) {
@@ -196,7 +198,7 @@ int main(int argc, char **argv)
         bool anyBusy = false;
         for (int l = 0; l < bench::kLines; ++l) {
             Line &line = lines[size_t(l)];
-            if (!line.busy && t >= line.nextStart && t < stopStarting) {
+            if (!line.busy && t >= line.nextStart && t < stopStarting && l != silentLine) {
                 if (!bigDone && l == bigLine && t >= start + int64_t(bigAt * 1e9)) {
                     line.frame = bench::bigTextFrame(bigLen);
                     line.bigFrame = true;

@@ -38,7 +38,7 @@ load_run() {
         --summary "$dir/summary.txt" "$@" >"$dir/feeder.log" 2>&1 &
     local feeder=$!
     "$bin/bench-window" load --names "$dir/names.txt" --set 0 --summary "$dir/summary.txt" \
-        --hex "${HEX:-1}" --out "$dir/window.txt" >"$dir/window.log" 2>&1 &
+        --hex "${HEX:-1}" --page "${PAGE:-master}" --out "$dir/window.txt" >"$dir/window.log" 2>&1 &
     local window=$!
     local floor=
     if [ "$sets" -gt 1 ]; then
@@ -55,8 +55,9 @@ for i in $(seq 1 "$RUNS"); do
     echo "Load run $i of $RUNS (${DURATION} s) ..." >&2
     load_run "$out/load$i" "$DURATION" 2
 done
-echo "Slow append run (${SLOW_DURATION} s) ..." >&2
+echo "Slow append runs (${SLOW_DURATION} s each) ..." >&2
 HEX=0 load_run "$out/slow" "$SLOW_DURATION" 1 --big-line 1 --big-at 2
+HEX=0 PAGE=slave load_run "$out/slow-shown" "$SLOW_DURATION" 1 --big-line 1 --big-at 2 --silent-line 0
 echo "Big frames ..." >&2
 "$bin/bench-window" bigframe --out "$out/bigframe.txt" >"$out/bigframe.log" 2>&1 || echo "big frames failed" >&2
 echo "Start-up ..." >&2
@@ -155,20 +156,32 @@ for k in master_hex slave_hex slave_text slave_text_noblank; do
     row "70000-byte frame, last byte to shown, $k (ms)" "<= 300" "$(cmp "$v" "<=" 300)" "$v"
     row "  of which until appended (ms)" "" "" "$(get "$b" "${k}_append_ms")"
 done
-s=$out/slow/window.txt
-row "slow append: 70000-byte text frame without a blank (ms)" "<= 300" "$(cmp "$(get "$s" big_painted_ms)" "<=" 300)" "$(get "$s" big_painted_ms)"
-row "  other frames (all 16 lines) lost" "0" "$(cmp "$(get "$s" lost)" "==" 0)" "$(get "$s" lost)"
-row "  other frames merged" "0" "$(cmp "$(get "$s" merged)" "==" 0)" "$(get "$s" merged)"
-row "  other frames split" "0" "$(cmp "$(get "$s" split)" "==" 0)" "$(get "$s" split)"
-row "  longest GUI event wait in that run (ms)" "" "" "$(get "$s" max_wait_ms)"
+for v in slow slow-shown; do
+    s=$out/$v/window.txt
+    if [ "$v" = slow ]; then
+        echo "Slow append, master page shown (16 lines; the 70000-byte text frame lands in the hidden slave view)"
+    else
+        echo "Slow append, slave page shown (15 slave lines; the frame lands in the visible slave view)"
+    fi
+    row "  last byte of the big frame to its paragraph (ms)" "" "" "$(get "$s" big_append_ms)"
+    if [ "$v" = slow-shown ]; then
+        row "  last byte of the big frame to shown (ms)" "<= 300" "$(cmp "$(get "$s" big_painted_ms)" "<=" 300)" \
+            "$(get "$s" big_painted_ms)"
+    fi
+    row "  frames of the other lines lost" "0" "$(cmp "$(get "$s" lost)" "==" 0)" "$(get "$s" lost)"
+    row "  frames of the other lines merged" "0" "$(cmp "$(get "$s" merged)" "==" 0)" "$(get "$s" merged)"
+    row "  frames of the other lines split" "0" "$(cmp "$(get "$s" split)" "==" 0)" "$(get "$s" split)"
+    row "  longest GUI event wait in that run (ms)" "" "" "$(get "$s" max_wait_ms)"
+done
+echo "Start-up and fuzzing"
 row "start-up to first paint: the window (ms, median)" "" "" "$(get "$out/startup.txt" window_ms)"
 row "start-up to first paint: bare QDialog 817x582 (ms)" "" "" "$(get "$out/startup.txt" bare_ms)"
 for t in hex portlist master; do
     d=$out/fuzz-$t
-    runs=$(grep -o 'Done [0-9]* runs' "$d/log.txt" 2>/dev/null | awk '{print $2}' | tail -1)
+    runs=$(grep -o 'Done [0-9]* runs' "$d/log.txt" 2>/dev/null | awk '{print $2}' | tail -1 || true)
     rc=$(cat "$d/rc.txt" 2>/dev/null || echo "?")
     verdict=ok
-    [ "$rc" != 0 ] && verdict="MISS (see $d/log.txt)"
+    if [ "$rc" != 0 ]; then verdict="MISS (see $d/log.txt)"; fi
     row "fuzz-$t: inputs run in ${FUZZ_SECONDS} s, crashes" "0" "$verdict" "${runs:-0}" "$([ "$rc" = 0 ] && echo 0 || echo 1)"
 done
 echo

@@ -178,8 +178,10 @@ int runLoad(const QStringList &args)
         return 2;
     }
     Window w(names);
+    const bool slavePageOnly = argValue(args, QStringLiteral("--page"), QString()) == QLatin1String("slave");
     w.openSlaves(names.mid(1), hex);
-    w.openMaster(names.at(0), kGroup); // after the slave page: entering that page closes the master port
+    if (!slavePageOnly)
+        w.openMaster(names.at(0), kGroup); // after the slave page: entering that page closes the master port
     QTextEdit *slaveView = w.view("Slaver_TEdit_Rx");
     QTextEdit *masterView = w.view("Master_TEdit_Rx");
     ParagraphWatch bigWatch(slaveView, 10000);
