@@ -185,6 +185,11 @@ int runLoad(const QStringList &args)
     QTextEdit *slaveView = w.view("Slaver_TEdit_Rx");
     QTextEdit *masterView = w.view("Master_TEdit_Rx");
     ParagraphWatch bigWatch(slaveView, 10000);
+    // BENCH_EXPERIMENT=noundo measures a proposed mend: receive views that keep no undo history.
+    if (qEnvironmentVariable("BENCH_EXPERIMENT") == QLatin1String("noundo"))
+        for (QTextEdit *view : {slaveView, masterView})
+            if (view)
+                view->document()->setUndoRedoEnabled(false);
 
     const double rssBase = rssMiB("VmRSS");
     Probe probe(&w.dialog);
