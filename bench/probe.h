@@ -1,0 +1,81 @@
+#ifndef BENCH_PROBE_H
+#define BENCH_PROBE_H
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// What the load benchmarks measure inside the process under load, the same way in the window
+// and in the floor program so that the two compare directly.
+namespace bench {
+
+int64_t monoNs();
+int64_t cpuNs(); // user + system time of the whole process
+double rssMiB(const char *field); // "VmRSS" or "VmHWM" from /proc/self/status
+
+// A side thread that posts a zero-timer to the GUI thread every 10 ms and notes how long each
+// waited before it ran (the longest time any GUI event waited), and samples the process's CPU
+// time every 100 ms so that any stretch of the run can be costed afterwards.
+class Probe
+{
+public:
+    explicit Probe(QObject *guiObject);
+    ~Probe();
+    void start();
+    void stop();
+    double maxWaitMs() const { return m_maxWaitNs.load() / 1e6; }
+    double waitPercentileMs(double p) const;
+    // CPU seconds spent between two monotonic times, from the samples.
+    double cpuBetween(int64_t from, int64_t to) const;
+
+private:
+    void run();
+    QObject *m_gui;
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::atomic<int64_t> m_maxWaitNs{0};
+    mutable std::mutex m_mutex;
+    std::vector<int64_t> m_waits;
+    std::vector<std::pair<int64_t, int64_t>> m_cpu; // (mono, cpu)
+};
+
+// The feeder's summary: "key value..." lines.
+struct Summary {
+    int64_t startNs = 0, endNs = 0, bigEndNs = 0;
+    double windowS = 10;
+    long sent[16] = {}, sentFirst[16] = {}, sentLast[16] = {};
+    long addr[65] = {};
+    long stalls = 0;
+    long unopened = 0;
+    bool read(const QString &path);
+    long total() const;
+    long totalFirst() const;
+    long totalLast() const;
+};
+
+QStringList waitForNames(const QString &path, int set, int timeoutMs);
+bool waitForFile(const QString &path, int timeoutMs);
+void spin(int ms);
+
+// key=value lines, in the order written, for bench/run.sh to put in its table.
+class Report
+{
+public:
+    void set(const QString &key, const QString &value);
+    void set(const QString &key, double value, int decimals = 2);
+    bool write(const QString &path) const;
+
+private:
+    std::vector<std::pair<QString, QString>> m_items;
+};
+
+} // namespace bench
+
+#endif
