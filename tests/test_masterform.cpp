@@ -103,19 +103,9 @@ QList<Row> pageRows()
 
 QString textOf(QWidget *w)
 {
-    if (auto *box = qobject_cast<QGroupBox *>(w))
-        return box->title();
-    if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->text();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    if (auto *edit = qobject_cast<QTextEdit *>(w))
-        return edit->toPlainText();
     if (auto *combo = qobject_cast<QComboBox *>(w))
         return combo->currentText();
-    return QString();
+    return WindowFixture::captionOf(w);
 }
 
 QString rowLabelText(int n)

@@ -154,21 +154,6 @@ QString itemName(QLayoutItem *item)
     return QStringLiteral("<spacer>");
 }
 
-QString widgetText(QWidget *w)
-{
-    if (auto *box = qobject_cast<QGroupBox *>(w))
-        return box->title();
-    if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->text();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    if (auto *edit = qobject_cast<QTextEdit *>(w))
-        return edit->toPlainText();
-    return QString();
-}
-
 } // namespace
 
 class TestSlaveForm : public QObject
@@ -220,7 +205,7 @@ void TestSlaveForm::everyWidgetInPlace()
         if (!row.geometry.isNull())
             QCOMPARE(w->geometry(), row.geometry);
         QCOMPARE(w->styleSheet(), row.white ? White : QString());
-        QCOMPARE(widgetText(w), row.text);
+        QCOMPARE(WindowFixture::captionOf(w), row.text);
         if (auto *box = qobject_cast<QComboBox *>(w)) {
             QStringList items;
             for (int i = 0; i < box->count(); ++i)

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -110,6 +112,21 @@ bool WindowFixture::selectPage(int index)
         return false;
     tabs->setCurrentIndex(index);
     return tabs->currentIndex() == index;
+}
+
+QString WindowFixture::captionOf(QWidget *widget)
+{
+    if (auto *box = qobject_cast<QGroupBox *>(widget))
+        return box->title();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return line->text();
+    if (auto *edit = qobject_cast<QTextEdit *>(widget))
+        return edit->toPlainText();
+    return QString();
 }
 
 QString WindowFixture::text(const char *objectName) const

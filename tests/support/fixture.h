@@ -49,6 +49,9 @@ public:
     // Changes the tab of "MainTabWigdet" as clicking its tab would.
     bool selectPage(int index);
     QString text(const char *objectName) const;
+    // The text a form gives a widget: a group box's title, a label's, button's or edit's text;
+    // empty for every other kind, whose form values the form checks compare on their own.
+    static QString captionOf(QWidget *widget);
 
     static void spin(int ms) { rig::spin(ms); }
     static bool spinUntil(const std::function<bool()> &done, int timeoutMs)
