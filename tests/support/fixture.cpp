@@ -132,20 +132,13 @@ QString WindowFixture::captionOf(QWidget *widget)
 QString WindowFixture::text(const char *objectName) const
 {
     QWidget *widget = find(objectName);
-    if (auto *line = qobject_cast<QLineEdit *>(widget))
-        return line->text();
-    if (auto *edit = qobject_cast<QTextEdit *>(widget))
-        return edit->toPlainText();
     if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
         return plain->toPlainText();
     if (auto *box = qobject_cast<QComboBox *>(widget))
         return box->currentText();
-    if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return button->text();
-    if (widget) {
-        const QVariant v = widget->property("text");
-        if (v.isValid())
-            return v.toString();
-    }
-    return QString();
+    const QString caption = captionOf(widget);
+    if (!caption.isEmpty() || !widget)
+        return caption;
+    const QVariant v = widget->property("text");
+    return v.isValid() ? v.toString() : QString();
 }
