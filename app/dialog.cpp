@@ -36,16 +36,8 @@ Dialog::Dialog(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("Mirta参数配置及测试软件_V1.2"));
 
-    Config_SerialOpen = false;
-    Config_WaitReply = false;
-    Config_ReadPending = false;
-    Config_WritePending = false;
-    Config_RecoverPending = false;
-    Config_AutoRunning = false;
-    Config_AutoWriteSent = false;
+    // The page flags start false by their member initialisers.
     Config_DisableWidgets();
-
-    Master_SerialOpen = false;
     ui->Master_CBox_BaudRate->setCurrentIndex(3);
     ui->Master_CBox_DataBit->setCurrentIndex(1);
 
