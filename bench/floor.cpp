@@ -79,32 +79,12 @@ int main(int argc, char *argv[])
     long counted = 0;
     for (const FloorLine &line : lines)
         counted += line.frames;
-    long lost = sum.sent[0] - master.seenOn(0);
-    for (int l = 1; l < kLines; ++l)
-        lost += sum.sent[l] - slaves.seenOn(l);
-    const double duration = (sum.endNs - sum.startNs) / 1e9;
-    const double cpu = probe.cpuBetween(sum.startNs, sum.endNs);
-    const int64_t win = int64_t(sum.windowS * 1e9);
-    const double first = probe.cpuBetween(sum.startNs, sum.startNs + win) / double(std::max(1L, sum.totalFirst()));
-    const double last = probe.cpuBetween(sum.endNs - win, sum.endNs) / double(std::max(1L, sum.totalLast()));
 
     Report r;
-    r.set(QStringLiteral("duration_s"), duration, 1);
-    r.set(QStringLiteral("sent"), QString::number(sum.total()));
+    setLoadFigures(r, probe, sum, slaves, master);
     r.set(QStringLiteral("counted"), QString::number(counted));
-    r.set(QStringLiteral("lost"), QString::number(lost));
-    r.set(QStringLiteral("merged"), QString::number(slaves.mergedFrames + master.mergedFrames));
-    r.set(QStringLiteral("split"), QString::number(slaves.split + master.split));
-    r.set(QStringLiteral("cpu_s"), cpu, 2);
-    r.set(QStringLiteral("cpu_share_pct"), 100.0 * cpu / std::max(0.001, duration), 1);
-    r.set(QStringLiteral("cpu_per_frame_us"), 1e6 * cpu / double(std::max(1L, sum.total())), 1);
-    r.set(QStringLiteral("cpu_first_us"), 1e6 * first, 1);
-    r.set(QStringLiteral("cpu_last_us"), 1e6 * last, 1);
-    r.set(QStringLiteral("growth"), first > 0 ? last / first : 0, 2);
     r.set(QStringLiteral("rss_base_mib"), rssBase, 1);
     r.set(QStringLiteral("rss_peak_mib"), rssMiB("VmHWM"), 1);
-    r.set(QStringLiteral("max_wait_ms"), probe.maxWaitMs(), 1);
-    r.set(QStringLiteral("p99_wait_ms"), probe.waitPercentileMs(99), 1);
     r.write(out);
     return 0;
 }

@@ -76,6 +76,12 @@ private:
     std::vector<std::pair<QString, QString>> m_items;
 };
 
+struct Tally;
+
+// The figures both readers of the load report alike: frames sent, lost, merged and split, CPU
+// over the run and its first and last windows, and the GUI waits.
+void setLoadFigures(Report &r, const Probe &probe, const Summary &sum, const Tally &slaves, const Tally &master);
+
 } // namespace bench
 
 #endif

@@ -215,42 +215,22 @@ int runLoad(const QStringList &args)
     Tally slaves, master;
     tallyView(slaveView, hex, false, slaves);
     tallyView(masterView, true, true, master);
-    long lost = sum.sent[0] - master.seenOn(0);
-    for (int l = 1; l < kLines; ++l)
-        lost += sum.sent[l] - slaves.seenOn(l);
 
-    const double duration = (sum.endNs - sum.startNs) / 1e9;
-    const double cpu = probe.cpuBetween(sum.startNs, sum.endNs);
-    const int64_t win = int64_t(sum.windowS * 1e9);
-    const double first = probe.cpuBetween(sum.startNs, sum.startNs + win) / double(std::max(1L, sum.totalFirst()));
-    const double last = probe.cpuBetween(sum.endNs - win, sum.endNs) / double(std::max(1L, sum.totalLast()));
     const double viewMiB = ((slaveView ? slaveView->document()->characterCount() : 0)
                             + (masterView ? masterView->document()->characterCount() : 0)) * 2.0 / 1048576.0;
     const double peak = rssMiB("VmHWM");
 
     Report r;
-    r.set(QStringLiteral("duration_s"), duration, 1);
-    r.set(QStringLiteral("sent"), QString::number(sum.total()));
+    setLoadFigures(r, probe, sum, slaves, master);
     r.set(QStringLiteral("sent_master"), QString::number(sum.sent[0]));
     r.set(QStringLiteral("counted"), QString::number(slaveCounted + masterCounted));
     r.set(QStringLiteral("counted_master"), QString::number(masterCounted));
     r.set(QStringLiteral("addr_mismatch"), QString::number(addrMismatch));
     r.set(QStringLiteral("paragraphs"), QString::number(slaves.received + master.received));
-    r.set(QStringLiteral("lost"), QString::number(lost));
-    r.set(QStringLiteral("merged"), QString::number(slaves.mergedFrames + master.mergedFrames));
-    r.set(QStringLiteral("split"), QString::number(slaves.split + master.split));
-    r.set(QStringLiteral("cpu_s"), cpu, 2);
-    r.set(QStringLiteral("cpu_share_pct"), 100.0 * cpu / std::max(0.001, duration), 1);
-    r.set(QStringLiteral("cpu_per_frame_us"), 1e6 * cpu / double(std::max(1L, sum.total())), 1);
-    r.set(QStringLiteral("cpu_first_us"), 1e6 * first, 1);
-    r.set(QStringLiteral("cpu_last_us"), 1e6 * last, 1);
-    r.set(QStringLiteral("growth"), first > 0 ? last / first : 0, 2);
     r.set(QStringLiteral("rss_base_mib"), rssBase, 1);
     r.set(QStringLiteral("rss_peak_mib"), peak, 1);
     r.set(QStringLiteral("view_text_mib"), viewMiB, 1);
     r.set(QStringLiteral("rss_growth_beyond_text_mib"), peak - rssBase - viewMiB, 1);
-    r.set(QStringLiteral("max_wait_ms"), probe.maxWaitMs(), 1);
-    r.set(QStringLiteral("p99_wait_ms"), probe.waitPercentileMs(99), 1);
     r.set(QStringLiteral("feeder_stalls"), QString::number(sum.stalls));
     r.set(QStringLiteral("unopened_lines"), QString::number(sum.unopened));
     if (sum.bigEndNs > 0) {
