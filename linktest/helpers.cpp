@@ -72,6 +72,12 @@ QString Dialog::NumberToText(qint32 value)
 void Dialog::ShowNumber(QLineEdit *edit, qint32 value)
 {
     const QString text = NumberToText(value);
-    edit->setMaxLength(text.size());
+    // QLineEdit::setMaxLength sets the whole text again, and most statistics repeat from frame
+    // to frame; either would lay the field out and repaint it for nothing. What the field ends
+    // up holding is the same.
+    if (edit->maxLength() != text.size())
+        edit->setMaxLength(text.size());
+    else if (edit->text() == text)
+        return;
     edit->setText(text);
 }

@@ -1,5 +1,6 @@
 #include "dialog.h"
 #include "buffers.h"
+#include "paragraphs.h"
 #include "settings.h"
 #include "ui_dialog.h"
 
@@ -217,7 +218,7 @@ void Dialog::Master_SerialRxTimeoutProcess()
         ShowNumber(ui->Master_LEdit_RxMin, least + 1);
         ShowNumber(ui->Master_LEdit_RxLost, qint32(Master_RxCount[most] - leastCount));
 
-        ui->Master_TEdit_Rx->append(BytesToHexText(frame));
+        appendParagraph(ui->Master_TEdit_Rx, BytesToHexText(frame));
     }
     MasterRxData.clear();
 }
@@ -231,7 +232,7 @@ void Dialog::Master_ShowSlaverCount(quint8 addr)
 
 void Dialog::on_Master_Butt_ClearData_clicked()
 {
-    ui->Master_TEdit_Rx->clear();
+    clearParagraphs(ui->Master_TEdit_Rx);
 }
 
 void Dialog::on_Master_Butt_ClearCounter_clicked()

@@ -1,5 +1,6 @@
 #include "dialog.h"
 #include "buffers.h"
+#include "paragraphs.h"
 #include "settings.h"
 #include "slave.h"
 #include "ui_dialog.h"
@@ -213,7 +214,7 @@ void Dialog::on_Slaver_Butt_ClearCounter_clicked()
 
 void Dialog::on_Slaver_Butt_ClearRx_clicked()
 {
-    ui->Slaver_TEdit_Rx->clear();
+    clearParagraphs(ui->Slaver_TEdit_Rx);
 }
 
 void Dialog::Slaver_SetPortLabels()
@@ -237,7 +238,7 @@ void Dialog::Slaver_ShowRxData(QByteArray frame)
             frame.truncate(nul);
         text = QString::fromUtf8(frame);
     }
-    ui->Slaver_TEdit_Rx->append(text);
+    appendParagraph(ui->Slaver_TEdit_Rx, text);
 }
 
 void Dialog::Slaver_SendAll()

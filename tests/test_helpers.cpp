@@ -110,6 +110,16 @@ void TestHelpers::showNumberSetsMaximumLength()
     Dialog::ShowNumber(&edit, 7);
     QCOMPARE(edit.text(), QStringLiteral("7"));
     QCOMPARE(edit.maxLength(), 1);
+    Dialog::ShowNumber(&edit, 12345); // longer than the old maximum: not cut short
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    QCOMPARE(edit.maxLength(), 5);
+
+    // The same text under another maximum (a reset sets the text alone) still gets its maximum.
+    QLineEdit reset;
+    reset.setText(QStringLiteral("0"));
+    Dialog::ShowNumber(&reset, 0);
+    QCOMPARE(reset.text(), QStringLiteral("0"));
+    QCOMPARE(reset.maxLength(), 1);
 }
 
 void TestHelpers::settingTables()

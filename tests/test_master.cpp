@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -80,6 +82,7 @@ private slots:
     void bigFrameIsShownQuickly();
     void framingByGaps();
     void clearButtons();
+    void viewFollowsTheEndUntilScrolledAway();
     void portThatDoesNotOpenChangesNothing();
     void closedPortSendsNothingButRuns();
     void reenteringThePageWithThePortOpen();
@@ -293,7 +296,7 @@ void TestMaster::framesAreFilteredCountedAndShown()
     b.feed(hex("05"));
     b.feed(hex("0500"));
     b.feed(hex("0541"));
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("05 \n05 00 \n05 41 "));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("05 \n05 00 \n05 41 "));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("0"));
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_RxMin"), QStringLiteral("1"));
@@ -306,7 +309,7 @@ void TestMaster::framesAreFilteredCountedAndShown()
     QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("1"));
     QCOMPARE(b.f->w<QLineEdit>("Master_LEdit_S3")->maxLength(), 1);
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("3"));
-    QVERIFY(b.text("Master_TEdit_Rx").endsWith(QStringLiteral("\n05 03 aa ")));
+    QTRY_VERIFY(b.text("Master_TEdit_Rx").endsWith(QStringLiteral("\n05 03 aa ")));
     b.feed(hex("0503"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("2"));
@@ -358,14 +361,15 @@ void TestMaster::displaysChangeInOrder()
         log.clear();
     };
 
+    // The paragraph may wait for the view's next batch; it still comes after the numbers.
     scribble();
     b.feed(hex("0003"));
-    QCOMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_S3", "Master_LEdit_RxMax",
-                               "Master_LEdit_RxMin", "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
+    QTRY_COMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_S3", "Master_LEdit_RxMax",
+                                   "Master_LEdit_RxMin", "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
     scribble();
     b.feed(hex("0003"));
-    QCOMPARE(log, QStringList({"Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
-                               "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
+    QTRY_COMPARE(log, QStringList({"Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
+                                   "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
 
     // the counter reset writes the statistics first, then the fields 1 to 64
     scribble();
@@ -383,13 +387,13 @@ void TestMaster::emptyFrameOfGroup255()
     b.feed(hex("FF02"));
     b.f->w<QLineEdit>("Master_LEdit_RxMax")->setText("x");
     QVERIFY(QMetaObject::invokeMethod(b.f->dialog(), "Master_SerialRxTimeoutProcess"));
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("2"));
     QCOMPARE(b.text("Master_LEdit_S2"), QStringLiteral("1"));
 
     b.spin("Master_SBox_NetId")->setValue(0); // not the group: dropped
     QVERIFY(QMetaObject::invokeMethod(b.f->dialog(), "Master_SerialRxTimeoutProcess"));
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
 }
 
 void TestMaster::bigFrameIsShownQuickly()
@@ -425,14 +429,43 @@ void TestMaster::framingByGaps()
     b.line.writeChunked(hex("0001020304"), 1, 5);
     QVERIFY(rig::spinUntil([&] { return !b.text("Master_TEdit_Rx").isEmpty(); }, 3000));
     rig::spin(100);
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 02 03 04 "));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 02 03 04 "));
     QCOMPARE(b.text("Master_LEdit_S1"), QStringLiteral("1"));
 
     b.f->click("Master_Butt_ClearData");
     b.line.writeChunked(hex("000100010001"), 2, 60);
     QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S1") == QStringLiteral("4"); }, 3000));
     rig::spin(60);
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 \n00 01 \n00 01 "));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 \n00 01 \n00 01 "));
+}
+
+void TestMaster::viewFollowsTheEndUntilScrolledAway()
+{
+    // Frames 25 ms apart reach the read-only view in batches; it keeps showing the newest one
+    // while its scroll bar is at the bottom, and stays where the user scrolled it otherwise.
+    Bench b;
+    QVERIFY(b.open());
+    auto *view = b.f->w<QTextEdit>("Master_TEdit_Rx");
+    QVERIFY(view && view->isReadOnly());
+    QScrollBar *bar = view->verticalScrollBar();
+    auto frames = [&](int count) {
+        for (int n = 0; n < count; ++n) {
+            b.line.write(QByteArray::fromHex("0003") + QByteArray(1, char(n)));
+            rig::spin(25);
+        }
+    };
+    frames(40);
+    QTRY_COMPARE(view->document()->blockCount(), 40);
+    QCOMPARE(view->document()->lastBlock().text(), QStringLiteral("00 03 27 "));
+    QVERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    bar->setValue(0);
+    frames(10);
+    QTRY_COMPARE(view->document()->blockCount(), 50);
+    rig::spin(100);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("50"));
 }
 
 void TestMaster::clearButtons()
@@ -446,7 +479,7 @@ void TestMaster::clearButtons()
     b.feed(hex("0007"));
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("2"));
     QVERIFY(b.f->click("Master_Butt_ClearCounter"));
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 07 "));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 07 "));
     for (const char *name : {"Master_LEdit_S7", "Master_LEdit_SlaverNum", "Master_LEdit_RxMax"})
         QCOMPARE(b.text(name), QStringLiteral("0"));
     b.feed(hex("0007")); // counting restarted from nothing
@@ -506,7 +539,7 @@ void TestMaster::reenteringThePageWithThePortOpen()
     QVERIFY(b.spin("Master_SBox_NetId")->isReadOnly());
     QCOMPARE(b.text("Master_CBox_BaudRate"), QStringLiteral("9600"));
     QCOMPARE(b.text("Master_CBox_DataBit"), QStringLiteral("8"));
-    QCOMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("04 09 "));
+    QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("04 09 "));
     QVERIFY(b.f->w<QTextEdit>("Master_TEdit_Rx")->isReadOnly());
     for (const char *name : {"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax", "Master_LEdit_RxMin"})
         QCOMPARE(b.text(name), QStringLiteral("0"));

@@ -3,12 +3,14 @@
 // entering the page resets. Ports are pseudo-terminals; the test holds their far ends.
 
 #include "fixture.h"
+#include "paragraphs.h"
 #include "ptyline.h"
 #include "slave.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -96,6 +98,8 @@ private slots:
     void frameDisplay_data();
     void frameDisplay();
     void framesNeverMix();
+    void busyLinesShareAppends();
+    void clearDropsWaitingParagraphs();
     void bigTextFrame();
     void sendsEachRowToItsPort();
     void onlyThirdPositionOpen();
@@ -298,7 +302,7 @@ void TestSlave::framesFromTwoPorts()
     QVERIFY(p.waitCount(2, "1"));
     p.line(0).write("then the first");
     QVERIFY(p.waitCount(1, "1"));
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("second port first\nthen the first"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("second port first\nthen the first"));
     QCOMPARE(p.text("Slaver_LEdit_Rx2"), QStringLiteral("1"));
     QCOMPARE(p.text("Slaver_LEdit_Rx3"), QString());
 
@@ -307,7 +311,7 @@ void TestSlave::framesFromTwoPorts()
     QVERIFY(p.waitCount(1, "2"));
     p.line(0).writeChunked("ghijkl", 3, 60);
     QVERIFY(p.waitCount(1, "4"));
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("second port first\nthen the first\nabcdef\nghi\njkl"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("second port first\nthen the first\nabcdef\nghi\njkl"));
 
     // Clearing counts writes "0" everywhere, rows never opened included, and leaves the view;
     // clearing the view leaves the counts.
@@ -319,7 +323,7 @@ void TestSlave::framesFromTwoPorts()
     QCOMPARE(p.text("Slaver_TEdit_Rx"), QString());
     p.line(1).write("x");
     QVERIFY(p.waitCount(2, "1"));
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("x"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("x"));
     QCOMPARE(p.text("Slaver_LEdit_Rx1"), QStringLiteral("0"));
 }
 
@@ -349,8 +353,8 @@ void TestSlave::frameDisplay()
     QVERIFY(p.waitPeers({0}));
     p.line(0).write(frame);
     QVERIFY(p.waitCount(1, "1"));
-    QCOMPARE(p.f->w<QTextEdit>("Slaver_TEdit_Rx")->document()->blockCount(), 1);
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), shown);
+    QTRY_COMPARE(p.f->w<QTextEdit>("Slaver_TEdit_Rx")->document()->blockCount(), 1);
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), shown);
 }
 
 void TestSlave::framesNeverMix()
@@ -365,12 +369,78 @@ void TestSlave::framesNeverMix()
     QVERIFY(p.waitCount(1, "1"));
     QVERIFY(p.waitCount(2, "1"));
     QVERIFY(p.waitCount(3, "1"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx").count('\n'), 2);
     QStringList paragraphs = p.text("Slaver_TEdit_Rx").split('\n');
     paragraphs.sort();
     QCOMPARE(paragraphs, (QStringList{"AAAAAAAAAAAA", "BBBBBBBBBBBB", "CCCCCCCCCCCC"}));
 }
 
 // One append per frame; a long line without blanks is the text view's slowest case.
+void TestSlave::busyLinesShareAppends()
+{
+    // Three lines finishing frames together: their paragraphs go into the view in batches, each
+    // line's in its own order, and the view follows the end until the user puts the cursor
+    // elsewhere (this view is editable, so the cursor, not the scroll bar, decides).
+    SlavePage p(3);
+    QVERIFY(p.open(p.name(0) + ',' + p.name(1) + ',' + p.name(2)));
+    QVERIFY(p.waitPeers({0, 1, 2}));
+    auto *view = p.f->w<QTextEdit>("Slaver_TEdit_Rx");
+    QVERIFY(view);
+    QScrollBar *bar = view->verticalScrollBar();
+    QStringList expected;
+    auto burst = [&](int from, int to) {
+        for (int n = from; n < to; ++n) {
+            for (int k = 0; k < 3; ++k) {
+                const QString frame = QString("L%1-%2").arg(k).arg(n);
+                p.line(k).write(frame.toLatin1());
+                expected << frame;
+            }
+            p.f->spin(30);
+        }
+    };
+    auto byLine = [](QStringList paragraphs) {
+        QStringList ordered;
+        for (int k = 0; k < 3; ++k)
+            for (const QString &t : paragraphs)
+                if (t.startsWith(QString("L%1-").arg(k)))
+                    ordered << t;
+        return ordered;
+    };
+    burst(0, 30);
+    QTRY_COMPARE(view->document()->blockCount(), 90);
+    QCOMPARE(byLine(p.text("Slaver_TEdit_Rx").split('\n')), byLine(expected));
+    QVERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    view->moveCursor(QTextCursor::Start);
+    const int top = bar->value();
+    QVERIFY(top < bar->maximum());
+    burst(30, 40);
+    QTRY_COMPARE(view->document()->blockCount(), 120);
+    QCOMPARE(byLine(p.text("Slaver_TEdit_Rx").split('\n')), byLine(expected));
+    p.f->spin(100);
+    QCOMPARE(bar->value(), top);
+}
+
+void TestSlave::clearDropsWaitingParagraphs()
+{
+    // A paragraph after a quiet spell goes in at once; one right behind it waits for the batch,
+    // and a clear in between takes it along, as if it had been shown already.
+    SlavePage p(1);
+    auto *view = p.f->w<QTextEdit>("Slaver_TEdit_Rx");
+    QVERIFY(view);
+    appendParagraph(view, QStringLiteral("first"));
+    QCOMPARE(view->toPlainText(), QStringLiteral("first"));
+    appendParagraph(view, QStringLiteral("waiting"));
+    QCOMPARE(view->toPlainText(), QStringLiteral("first"));
+    QVERIFY(p.f->click("Slaver_Butt_ClearRx"));
+    p.f->spin(3 * kParagraphBatchMs);
+    QCOMPARE(view->toPlainText(), QString());
+
+    appendParagraph(view, QStringLiteral("later"));
+    QTRY_COMPARE(view->toPlainText(), QStringLiteral("later"));
+}
+
 void TestSlave::bigTextFrame()
 {
     SlavePage p(1);
@@ -382,7 +452,7 @@ void TestSlave::bigTextFrame()
     p.line(0).write(frame);
     QVERIFY(p.waitCount(1, "1"));
     const qint64 received = clock.elapsed();
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QString::fromLatin1(frame));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QString::fromLatin1(frame));
 
     auto *view = p.f->w<QTextEdit>("Slaver_TEdit_Rx");
     clock.restart();
@@ -519,7 +589,7 @@ void TestSlave::pageEntryClosesAndResets()
     p.line(0).write("two");
     QVERIFY(p.waitCount(1, "2"));
     QVERIFY(!p.line(0).hungUp());
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("one\ntwo"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("one\ntwo"));
 
     QVERIFY(p.f->selectPage(2));
     QVERIFY(p.f->choose("Slaver_CBox_Baud", "115200"));
@@ -536,7 +606,7 @@ void TestSlave::pageEntryClosesAndResets()
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("3"));
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QStringLiteral("0"));
     QCOMPARE(p.text("Slaver_LEdit_Rx1"), QStringLiteral("2"));
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("one\ntwo"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("one\ntwo"));
     QCOMPARE(p.text("Slaver_LEdit_ComList"), list + ',');
     QCOMPARE(p.text("Slaver_CBox_Baud"), QStringLiteral("9600"));
     QCOMPARE(p.text("Slaver_CBox_Parity"), QStringLiteral("Even"));
@@ -563,7 +633,7 @@ void TestSlave::hungUpPortDoesNotSpin()
     QCOMPARE(p.text("Slaver_LEdit_Rx1"), QString());
     p.line(0).close();
     QVERIFY(p.waitCount(1, "1"));
-    QCOMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("partial"));
+    QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("partial"));
     QVERIFY(WindowFixture::cpuShareOver(2000) < 0.10);
     // The other port is unaffected.
     p.line(1).write("still here");

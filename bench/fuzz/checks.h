@@ -7,6 +7,7 @@
 // holds, else what went wrong.
 #include "buffers.h"
 #include "dialog.h"
+#include "paragraphs.h"
 
 #include <QByteArray>
 #include <QLineEdit>
@@ -122,6 +123,7 @@ public:
         QMetaObject::invokeMethod(m_dialog, "Master_SerialRxTimeoutProcess", Qt::DirectConnection);
         if (!m_ready)
             return QString();
+        flushParagraphs(m_view);
         if (!MasterRxData.isEmpty())
             return QStringLiteral("the receive buffer was not cleared after the frame");
         const int g = frame.isEmpty() ? 255 : quint8(frame.at(0));

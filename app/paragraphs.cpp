@@ -1,0 +1,94 @@
+#include "paragraphs.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+const QString kQueueName = QStringLiteral("paragraphQueue");
+
+// Lives as a child of its view, so it goes when the view goes.
+class ParagraphQueue : public QObject
+{
+public:
+    explicit ParagraphQueue(QTextEdit *view)
+        : QObject(view), m_view(view)
+    {
+        setObjectName(kQueueName);
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &ParagraphQueue::flush);
+    }
+
+    void add(const QString &text)
+    {
+        m_pending.append(text);
+        if (m_timer.isActive())
+            return;
+        const qint64 since = m_lastFlush.isValid() ? m_lastFlush.elapsed() : kParagraphBatchMs;
+        if (since >= kParagraphBatchMs)
+            flush();
+        else
+            m_timer.start(int(kParagraphBatchMs - since));
+    }
+
+    void drop()
+    {
+        m_timer.stop();
+        m_pending.clear();
+    }
+
+    void flush()
+    {
+        m_timer.stop();
+        if (m_pending.isEmpty())
+            return;
+        // QTextEdit::append follows the end only when the view was at the bottom before; inside
+        // one edit block the scroll range grows once, at the end, so that is decided here.
+        QScrollBar *bar = m_view->verticalScrollBar();
+        const bool atBottom = m_view->isReadOnly() ? bar->value() >= bar->maximum() : m_view->textCursor().atEnd();
+        QTextCursor block(m_view->document());
+        block.beginEditBlock();
+        for (const QString &text : qAsConst(m_pending))
+            m_view->append(text);
+        block.endEditBlock();
+        m_pending.clear();
+        if (atBottom)
+            bar->setValue(bar->maximum());
+        m_lastFlush.start();
+    }
+
+private:
+    QTextEdit *m_view;
+    QStringList m_pending;
+    QTimer m_timer;
+    QElapsedTimer m_lastFlush;
+};
+
+ParagraphQueue *queueOf(QTextEdit *view)
+{
+    auto *queue = view->findChild<ParagraphQueue *>(kQueueName, Qt::FindDirectChildrenOnly);
+    return queue ? queue : new ParagraphQueue(view);
+}
+
+} // namespace
+
+void appendParagraph(QTextEdit *view, const QString &text)
+{
+    queueOf(view)->add(text);
+}
+
+void flushParagraphs(QTextEdit *view)
+{
+    queueOf(view)->flush();
+}
+
+void clearParagraphs(QTextEdit *view)
+{
+    queueOf(view)->drop();
+    view->clear();
+}
