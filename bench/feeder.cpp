@@ -54,6 +54,7 @@ struct Line {
     int64_t nextStart = 0;
     bool busy = false;
     bool bigFrame = false;
+    bool paused = false; // the feeder itself fell behind while this frame was on the wire
     uint32_t seq = 0;
     long sent = 0;
     long sentFirst = 0, sentLast = 0;
@@ -192,9 +193,17 @@ int main(int argc, char **argv)
     int64_t bigEnd = 0;
 
     const int64_t tick = 2000000;
+    // A feeder that runs late (the machine gave it no CPU) leaves a pause on the wire; a pause of
+    // the readers' 18 ms or more inside a frame splits it, rightly. Such frames are counted so
+    // that a split can be told from a reader's fault.
+    const int64_t pauseLimit = 18000000;
+    int64_t maxLate = 0;
+    long pausedFrames = 0;
     for (int64_t now = start;; now += tick) {
         sleepUntil(now);
         const int64_t t = monoNs();
+        const bool late = t - now > pauseLimit;
+        maxLate = std::max(maxLate, t - now);
         bool anyBusy = false;
         for (int l = 0; l < bench::kLines; ++l) {
             Line &line = lines[size_t(l)];
@@ -213,12 +222,14 @@ int main(int argc, char **argv)
                     line.bigFrame = false;
                 }
                 line.busy = true;
+                line.paused = false;
                 line.pos = 0;
                 line.frameStart = t;
             }
             if (!line.busy)
                 continue;
             anyBusy = true;
+            line.paused = line.paused || (late && line.pos > 0);
             // Bytes a 115200 baud wire has delivered by now, the first piece one tick in.
             const int64_t due64 = (t - line.frameStart + tick) * bench::kBytesPerSecond / 1000000000;
             const size_t due = std::min(line.frame.size(), size_t(due64));
@@ -229,6 +240,7 @@ int main(int argc, char **argv)
             }
             if (line.pos == line.frame.size()) {
                 line.busy = false;
+                pausedFrames += line.paused ? 1 : 0;
                 line.nextStart = t + int64_t(gapDist(rng)) * 1000000;
                 if (line.bigFrame) {
                     bigEnd = t;
@@ -244,6 +256,11 @@ int main(int argc, char **argv)
         }
         if (!anyBusy && t >= stopStarting)
             break;
+        // Writing one tick's pieces to every set took too long: the sets saw them at different
+        // moments, and the later ones saw a pause.
+        if (monoNs() - now > pauseLimit)
+            for (Line &line : lines)
+                line.paused = line.paused || line.busy;
     }
     const int64_t end = monoNs();
     for (int tries = 0; tries < 200; ++tries) { // a slow reader gets its last bytes before the summary
@@ -272,6 +289,7 @@ int main(int argc, char **argv)
             dropped += p.dropped;
         }
     std::fprintf(f, "stalls %ld\ndropped_bytes %ld\nunopened %d\n", stalls, dropped, unopened);
+    std::fprintf(f, "paused_frames %ld\nfeeder_max_late_ns %lld\n", pausedFrames, (long long)maxLate);
     for (int l = 0; l < bench::kLines; ++l) {
         const Line &line = lines[size_t(l)];
         std::fprintf(f, "line %d %ld %ld %ld\n", l, line.sent, line.sentFirst, line.sentLast);

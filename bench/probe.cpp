@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <unistd.h>
 
 namespace bench {
 
@@ -41,6 +42,17 @@ double rssMiB(const char *field)
     return 0;
 }
 
+// Milliseconds of steal time on the "cpu" line of /proc/stat, all CPUs together.
+static double stealMsNow()
+{
+    QFile f(QStringLiteral("/proc/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> w = f.readLine().simplified().split(' ');
+    const long tick = sysconf(_SC_CLK_TCK);
+    return w.size() > 8 && w[0] == "cpu" && tick > 0 ? w[8].toDouble() * 1000.0 / double(tick) : 0;
+}
+
 Probe::Probe(QObject *guiObject)
     : m_gui(guiObject)
 {
@@ -54,6 +66,7 @@ Probe::~Probe()
 void Probe::start()
 {
     m_running = true;
+    m_stealStart = stealMsNow();
     m_thread = std::thread([this] { run(); });
 }
 
@@ -62,6 +75,7 @@ void Probe::stop()
     if (!m_running.exchange(false))
         return;
     m_thread.join();
+    m_stealMs = stealMsNow() - m_stealStart;
 }
 
 void Probe::run()
@@ -84,6 +98,9 @@ void Probe::run()
         next += 10000000;
         timespec ts{time_t(next / 1000000000), long(next % 1000000000)};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        const int64_t late = monoNs() - next;
+        if (late > m_maxLateNs)
+            m_maxLateNs = late;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_cpu.emplace_back(monoNs(), cpuNs());
@@ -140,6 +157,10 @@ bool Summary::read(const QString &path)
             stalls = w[1].toLong();
         else if (w[0] == "unopened")
             unopened = w[1].toLong();
+        else if (w[0] == "paused_frames")
+            pausedFrames = w[1].toLong();
+        else if (w[0] == "feeder_max_late_ns")
+            feederMaxLateNs = w[1].toLongLong();
         else if (w[0] == "line" && w.size() >= 5) {
             const int l = w[1].toInt();
             if (l >= 0 && l < 16) {
@@ -262,6 +283,10 @@ void setLoadFigures(Report &r, const Probe &probe, const Summary &sum, const Tal
     r.set(QStringLiteral("growth"), first > 0 ? last / first : 0, 2);
     r.set(QStringLiteral("max_wait_ms"), probe.maxWaitMs(), 1);
     r.set(QStringLiteral("p99_wait_ms"), probe.waitPercentileMs(99), 1);
+    r.set(QStringLiteral("thread_late_ms"), probe.maxThreadLateMs(), 1);
+    r.set(QStringLiteral("steal_ms"), probe.stealMs(), 0);
+    r.set(QStringLiteral("paused_frames"), QString::number(sum.pausedFrames));
+    r.set(QStringLiteral("feeder_late_ms"), sum.feederMaxLateNs / 1e6, 1);
 }
 
 } // namespace bench

@@ -31,6 +31,11 @@ public:
     void start();
     void stop();
     double maxWaitMs() const { return m_maxWaitNs.load() / 1e6; }
+    // How late the probe's own thread woke at worst: a stall of the whole process (the machine
+    // gave it no CPU), which no GUI code causes.
+    double maxThreadLateMs() const { return m_maxLateNs.load() / 1e6; }
+    // CPU time the host took from this machine while the probe ran, all CPUs together.
+    double stealMs() const { return m_stealMs; }
     double waitPercentileMs(double p) const;
     // CPU seconds spent between two monotonic times, from the samples.
     double cpuBetween(int64_t from, int64_t to) const;
@@ -41,6 +46,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::atomic<int64_t> m_maxWaitNs{0};
+    std::atomic<int64_t> m_maxLateNs{0};
+    double m_stealStart = 0, m_stealMs = 0;
     mutable std::mutex m_mutex;
     std::vector<int64_t> m_waits;
     std::vector<std::pair<int64_t, int64_t>> m_cpu; // (mono, cpu)
@@ -54,6 +61,8 @@ struct Summary {
     long addr[65] = {};
     long stalls = 0;
     long unopened = 0;
+    long pausedFrames = 0;
+    int64_t feederMaxLateNs = 0;
     bool read(const QString &path);
     long total() const;
     long totalFirst() const;

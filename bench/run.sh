@@ -147,6 +147,13 @@ load_row "peak RSS growth beyond that text (MiB)" window.txt rss_growth_beyond_t
 load_row "longest GUI event wait (ms)" window.txt max_wait_ms
 load_row "99th percentile GUI event wait (ms)" window.txt p99_wait_ms
 load_row "floor longest event wait (ms)" floor.txt max_wait_ms
+# What the machine did to the run: a stall of a whole process or of the feeder shows here, and a
+# frame the feeder paused inside may rightly arrive split.
+load_row "window process: latest wake-up of its probe thread (ms)" window.txt thread_late_ms
+load_row "floor process: latest wake-up of its probe thread (ms)" floor.txt thread_late_ms
+load_row "feeder: latest tick (ms)" window.txt feeder_late_ms
+load_row "feeder: frames it paused inside for 18 ms or more" window.txt paused_frames
+load_row "host steal time during the run (ms, all CPUs)" window.txt steal_ms
 
 echo
 echo "Single measurements"

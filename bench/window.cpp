@@ -122,7 +122,8 @@ void tallyView(QTextEdit *view, bool hex, bool master, Tally &tally)
 }
 
 // Notes when a paragraph of at least minLength characters lands in the view and when the view
-// has been painted after that.
+// has been painted after that. A busy view takes paragraphs in batches, so the new paragraph need
+// not be the last one: every paragraph added since the last look is checked.
 class ParagraphWatch : public QObject
 {
 public:
@@ -132,11 +133,21 @@ public:
         if (!view)
             return;
         connect(view, &QTextEdit::textChanged, this, [this] {
-            if (appendedNs == 0 && m_view->document()->lastBlock().length() > m_min) {
-                appendedNs = monoNs();
-                m_view->viewport()->installEventFilter(this);
-                m_view->viewport()->update();
+            QTextDocument *doc = m_view->document();
+            if (appendedNs != 0)
+                return;
+            const int count = doc->blockCount();
+            if (count < m_seen) // cleared
+                m_seen = 0;
+            for (QTextBlock b = doc->findBlockByNumber(std::max(0, m_seen - 1)); b.isValid(); b = b.next()) {
+                if (b.length() > m_min) {
+                    appendedNs = monoNs();
+                    m_view->viewport()->installEventFilter(this);
+                    m_view->viewport()->update();
+                    break;
+                }
             }
+            m_seen = count;
         });
     }
     void reset()
@@ -164,6 +175,7 @@ protected:
 private:
     QTextEdit *m_view;
     int m_min;
+    int m_seen = 0;
 };
 
 int runLoad(const QStringList &args)
