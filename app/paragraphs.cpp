@@ -7,6 +7,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kQueueName = QStringLiteral("paragraphQueue");
@@ -51,12 +53,13 @@ public:
         // one edit block the scroll range grows once, at the end, so that is decided here.
         QScrollBar *bar = m_view->verticalScrollBar();
         const bool atBottom = m_view->isReadOnly() ? bar->value() >= bar->maximum() : m_view->textCursor().atEnd();
+        // Taken out first: a slot on the view's signals may hand in the next paragraph meanwhile.
+        const QStringList batch = std::exchange(m_pending, QStringList());
         QTextCursor block(m_view->document());
         block.beginEditBlock();
-        for (const QString &text : qAsConst(m_pending))
+        for (const QString &text : batch)
             m_view->append(text);
         block.endEditBlock();
-        m_pending.clear();
         if (atBottom)
             bar->setValue(bar->maximum());
         m_lastFlush.start();
