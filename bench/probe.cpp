@@ -177,29 +177,17 @@ bool Summary::read(const QString &path)
     return endNs > 0;
 }
 
-long Summary::total() const
+static long sumOf(const long (&counts)[16])
 {
     long n = 0;
-    for (long s : sent)
-        n += s;
+    for (long c : counts)
+        n += c;
     return n;
 }
 
-long Summary::totalFirst() const
-{
-    long n = 0;
-    for (long s : sentFirst)
-        n += s;
-    return n;
-}
-
-long Summary::totalLast() const
-{
-    long n = 0;
-    for (long s : sentLast)
-        n += s;
-    return n;
-}
+long Summary::total() const { return sumOf(sent); }
+long Summary::totalFirst() const { return sumOf(sentFirst); }
+long Summary::totalLast() const { return sumOf(sentLast); }
 
 void spin(int ms)
 {

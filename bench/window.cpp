@@ -133,9 +133,9 @@ public:
         if (!view)
             return;
         connect(view, &QTextEdit::textChanged, this, [this] {
-            QTextDocument *doc = m_view->document();
             if (appendedNs != 0)
                 return;
+            QTextDocument *doc = m_view->document();
             const int count = doc->blockCount();
             if (count < m_seen) // cleared
                 m_seen = 0;
@@ -197,11 +197,6 @@ int runLoad(const QStringList &args)
     QTextEdit *slaveView = w.view("Slaver_TEdit_Rx");
     QTextEdit *masterView = w.view("Master_TEdit_Rx");
     ParagraphWatch bigWatch(slaveView, 10000);
-    // BENCH_EXPERIMENT=noundo measures a proposed mend: receive views that keep no undo history.
-    if (qEnvironmentVariable("BENCH_EXPERIMENT") == QLatin1String("noundo"))
-        for (QTextEdit *view : {slaveView, masterView})
-            if (view)
-                view->document()->setUndoRedoEnabled(false);
 
     const double rssBase = rssMiB("VmRSS");
     Probe probe(&w.dialog);
