@@ -15,6 +15,14 @@ int masterStopBitsTableIndex(int comboIndex)
     return comboIndex >= 0 && comboIndex < 3 ? byItemText[comboIndex] : 0;
 }
 
+QString textBeforeNul(QString text)
+{
+    const int nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
 namespace {
 int hexDigitValue(QChar c)
 {

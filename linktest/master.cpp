@@ -55,10 +55,7 @@ QByteArray syncCommand(const Ui_Dialog &ui)
 // The address byte, when given, is only used in hexadecimal mode.
 QByteArray payload(const Ui_Dialog &ui, quint8 addr)
 {
-    QString text = ui.Master_TEdit_Tx->toPlainText();
-    const int nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text.truncate(nul);
+    const QString text = textBeforeNul(ui.Master_TEdit_Tx->toPlainText());
     if (!isOn(ui.Master_Check_Hex))
         return text.toUtf8();
     QByteArray bytes;
@@ -88,9 +85,10 @@ void Dialog::on_Master_Butt_OpenSerial_clicked()
         return;
     }
     Master_Serial.setPortName(ui->Master_CBox_SerialCom->currentText());
-    Master_Serial.setBaudRate(BaudTable[ui->Master_CBox_BaudRate->currentIndex()], QSerialPort::AllDirections);
-    Master_Serial.setDataBits(QSerialPort::DataBits(DataBitsTable[ui->Master_CBox_DataBit->currentIndex()]));
-    Master_Serial.setParity(QSerialPort::Parity(ParityTable[ui->Master_CBox_Parity->currentIndex()]));
+    Master_Serial.setBaudRate(settingAt(BaudTable, ui->Master_CBox_BaudRate->currentIndex()),
+                              QSerialPort::AllDirections);
+    Master_Serial.setDataBits(QSerialPort::DataBits(settingAt(DataBitsTable, ui->Master_CBox_DataBit->currentIndex())));
+    Master_Serial.setParity(QSerialPort::Parity(settingAt(ParityTable, ui->Master_CBox_Parity->currentIndex())));
     Master_Serial.setStopBits(
         QSerialPort::StopBits(StopBitsTable[masterStopBitsTableIndex(ui->Master_CBox_StopBit->currentIndex())]));
     Master_Serial.setFlowControl(QSerialPort::NoFlowControl);

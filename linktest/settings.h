@@ -1,6 +1,7 @@
 #ifndef SETTINGS_H
 #define SETTINGS_H
 
+#include <QString>
 #include <QtGlobal>
 
 // Combo-box index to line setting, shared by the master and slave pages. Entries are baud rates
@@ -9,6 +10,17 @@ extern const qint32 BaudTable[8];
 extern const qint32 DataBitsTable[2];
 extern const qint32 ParityTable[3];
 extern const qint32 StopBitsTable[3];
+
+// The combo boxes hold fixed lists, but a box with no current item reports -1; fall back to the
+// first entry rather than read outside the table.
+template<int N>
+qint32 settingAt(const qint32 (&table)[N], int index)
+{
+    return table[index >= 0 && index < N ? index : 0];
+}
+
+// What a send line holds up to its first NUL character, which ends the text to send.
+QString textBeforeNul(QString text);
 
 // The master page lists its stop bits as "1", "2", "1.5": each item must select what it names.
 int masterStopBitsTableIndex(int comboIndex);

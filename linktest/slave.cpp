@@ -26,14 +26,6 @@ const SlaverRow slaverRows[SlaverPositions] = {
 };
 #undef SLAVER_ROW
 
-// The combo boxes hold fixed lists, but a box with no current item reports -1; fall back to the
-// first entry rather than read outside the table.
-template<int N>
-qint32 settingAt(const qint32 (&table)[N], int index)
-{
-    return table[index >= 0 && index < N ? index : 0];
-}
-
 } // namespace
 
 QString slaverPortPlaceholder()
@@ -247,10 +239,7 @@ void Dialog::Slaver_SendAll()
         QSerialPort &port = Slaver_Serial[k];
         if (!port.isOpen())
             continue;
-        QString text = (ui->*slaverRows[k].txLine)->text();
-        const int nul = text.indexOf(QChar(0));
-        if (nul >= 0)
-            text.truncate(nul);
+        const QString text = textBeforeNul((ui->*slaverRows[k].txLine)->text());
         const QByteArray bytes = ui->Slaver_Check_HexT->isChecked() ? HexTextToBytes(text) : text.toUtf8();
         if (!bytes.isEmpty())
             port.write(bytes);
