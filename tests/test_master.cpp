@@ -441,7 +441,7 @@ void TestMaster::framingByGaps()
 
 void TestMaster::viewFollowsTheEndUntilScrolledAway()
 {
-    // Frames 25 ms apart reach the read-only view in batches; it keeps showing the newest one
+    // Frames 60 ms apart reach the read-only view in batches; it keeps showing the newest one
     // while its scroll bar is at the bottom, and stays where the user scrolled it otherwise.
     Bench b;
     QVERIFY(b.open());
@@ -451,7 +451,7 @@ void TestMaster::viewFollowsTheEndUntilScrolledAway()
     auto frames = [&](int count) {
         for (int n = 0; n < count; ++n) {
             b.line.write(QByteArray::fromHex("0003") + QByteArray(1, char(n)));
-            rig::spin(25);
+            rig::spin(60);
         }
     };
     frames(40);

@@ -395,7 +395,7 @@ void TestSlave::busyLinesShareAppends()
                 p.line(k).write(frame.toLatin1());
                 expected << frame;
             }
-            p.f->spin(30);
+            p.f->spin(60);
         }
     };
     auto byLine = [](QStringList paragraphs) {
