@@ -31,9 +31,6 @@ struct ConfigBench {
         : module(withModule ? new SimModule(&line) : nullptr),
           win(QStringList{line.portName()})
     {
-        // The receive buffer is process-wide: a reply that was still being framed when the
-        // previous test's window went would otherwise open this test's first frame.
-        ConfigRxData.clear();
     }
 
     QString status() const { return win.text("Config_Lab_SerialStatus"); }

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "buffers.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +15,13 @@
 WindowFixture::WindowFixture(const QStringList &portNames)
     : m_names(std::make_shared<QStringList>(portNames))
 {
+    // The receive buffers are process-wide: a frame that was still being framed when the
+    // previous test's window went (a test that stopped early) would otherwise open this test's
+    // first frame.
+    ConfigRxData.clear();
+    MasterRxData.clear();
+    for (QByteArray &buffer : SlaverRxData)
+        buffer.clear();
     // Set before the window exists: it lists ports while it is being built.
     std::shared_ptr<QStringList> names = m_names;
     Dialog::setPortNameSource([names] { return *names; });

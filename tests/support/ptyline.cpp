@@ -5,10 +5,13 @@
 #include <QtDebug>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -70,17 +73,10 @@ PtyLine::PtyLine(QObject *parent)
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     m_readNotifier->setEnabled(false);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyLine::onReadable);
-    m_writeNotifier = new QSocketNotifier(m_master, QSocketNotifier::Write, this);
-    m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &PtyLine::onWritable);
 
     m_watch.setInterval(kWatchMs);
     connect(&m_watch, &QTimer::timeout, this, &PtyLine::watchSlave);
     m_watch.start();
-
-    m_pieceTimer.setSingleShot(true);
-    m_pieceTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_pieceTimer, &QTimer::timeout, this, &PtyLine::pumpPieces);
 }
 
 PtyLine::~PtyLine()
@@ -176,44 +172,7 @@ void PtyLine::enterHangUp()
 
 void PtyLine::write(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    if (m_master < 0) {
-        qWarning("PtyLine: write of %d bytes after close()", bytes.size());
-        return;
-    }
-    m_sent.append({bytes, nowMs()});
-    m_pending.append(bytes);
-    flushPending();
-}
-
-void PtyLine::onWritable()
-{
-    flushPending();
-}
-
-void PtyLine::flushPending()
-{
-    while (!m_pending.isEmpty() && m_master >= 0) {
-        const ssize_t n = ::write(m_master, m_pending.constData(), size_t(m_pending.size()));
-        if (n > 0) {
-            m_pending.remove(0, int(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            m_writeNotifier->setEnabled(true);
-            return;
-        }
-        // Linux refuses master writes while nobody holds the slave; a far end that is not there
-        // cannot receive anything, so the bytes are lost as on a real cable.
-        qWarning("PtyLine %s: %d bytes dropped, nobody has the port open (%s)", qPrintable(m_name),
-                 m_pending.size(), std::strerror(n < 0 ? errno : EIO));
-        m_pending.clear();
-    }
-    if (m_writeNotifier)
-        m_writeNotifier->setEnabled(false);
+    queue(bytes, 0);
 }
 
 void PtyLine::writeChunked(const QByteArray &bytes, int chunkSize, int gapMs)
@@ -223,26 +182,146 @@ void PtyLine::writeChunked(const QByteArray &bytes, int chunkSize, int gapMs)
     if (chunkSize <= 0)
         chunkSize = bytes.size();
     for (int i = 0; i < bytes.size(); i += chunkSize)
-        m_pieces.append({bytes.mid(i, chunkSize), i == 0 ? 0 : qMax(0, gapMs)});
-    pumpPieces();
+        queue(bytes.mid(i, chunkSize), i == 0 ? 0 : qMax(0, gapMs));
 }
 
-void PtyLine::pumpPieces()
+void PtyLine::queue(const QByteArray &bytes, int gapBefore)
 {
-    while (!m_pieces.isEmpty() && !m_pieceTimer.isActive() && m_master >= 0) {
-        Piece &head = m_pieces.first();
-        if (head.gapBefore > 0) {
-            m_pieceTimer.start(head.gapBefore);
-            head.gapBefore = 0;
+    if (bytes.isEmpty())
+        return;
+    if (m_master < 0) {
+        qWarning("PtyLine: write of %d bytes after close()", bytes.size());
+        return;
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    QByteArray rest = bytes;
+    // Nothing ahead of it and nothing to wait for: into the kernel at once, as a plain write
+    // would, so an answer is on the line before the caller goes on.
+    if (gapBefore == 0 && m_pieces.empty() && !m_writing) {
+        const qint64 begun = nowMs();
+        const int n = writeSome(rest);
+        if (n < 0)
+            return;
+        rest.remove(0, n);
+        m_lastDone = std::chrono::steady_clock::now();
+        if (rest.isEmpty()) {
+            m_sent.append({bytes, begun, nowMs()});
             return;
         }
-        write(m_pieces.takeFirst().bytes);
     }
+    m_pieces.push_back({rest, gapBefore});
+    if (!m_writer.joinable())
+        m_writer = std::thread(&PtyLine::writerLoop, this);
+    m_wake.notify_one();
+}
+
+void PtyLine::writerLoop()
+{
+    // Where the machine allows it, the sender outranks whatever else is busy, so that the gaps
+    // the tests ask for are the gaps on the wire; elsewhere the sender's log tells.
+    sched_param realtime{};
+    realtime.sched_priority = 1;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
+    std::unique_lock<std::mutex> hold(m_lock);
+    for (;;) {
+        m_wake.wait(hold, [this] { return m_stopWriter || !m_pieces.empty(); });
+        if (m_stopWriter)
+            return;
+        m_writing = true;
+        const auto due = m_lastDone + std::chrono::milliseconds(m_pieces.front().gapBefore);
+        // A close() must not wait out a long gap.
+        if (m_wake.wait_until(hold, due, [this] { return m_stopWriter; }))
+            return;
+        const QByteArray bytes = m_pieces.front().bytes;
+        m_pieces.pop_front();
+        hold.unlock();
+        const qint64 begun = nowMs();
+        const bool whole = writeAll(bytes);
+        const qint64 done = nowMs();
+        hold.lock();
+        m_lastDone = std::chrono::steady_clock::now();
+        if (whole)
+            m_sent.append({bytes, begun, done});
+        m_writing = false;
+    }
+}
+
+// As much as the kernel takes now; -1 when nobody holds the far end, and then all is lost.
+int PtyLine::writeSome(const QByteArray &bytes)
+{
+    int written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n > 0) {
+            written += int(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return written;
+        // Linux refuses master writes while nobody holds the slave; a far end that is not there
+        // cannot receive anything, so the bytes are lost as on a real cable.
+        qWarning("PtyLine %s: %d bytes dropped, nobody has the port open (%s)", qPrintable(m_name),
+                 bytes.size() - written, std::strerror(n < 0 ? errno : EIO));
+        return -1;
+    }
+    return written;
+}
+
+// Blocks this thread, never the event loop, while the far end reads too slowly to take it all.
+bool PtyLine::writeAll(const QByteArray &bytes)
+{
+    int written = 0;
+    while (written < bytes.size()) {
+        const int n = writeSome(bytes.mid(written));
+        if (n < 0)
+            return false;
+        written += n;
+        if (written < bytes.size()) {
+            pollfd p{m_master, POLLOUT, 0};
+            ::poll(&p, 1, 10);
+            // Never a busy loop at real-time priority, whatever the pty reports.
+            ::usleep(500);
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_stopWriter)
+                return false;
+        }
+    }
+    return true;
+}
+
+void PtyLine::stopWriter()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_stopWriter = true;
+        m_pieces.clear();
+        m_wake.notify_one();
+    }
+    if (m_writer.joinable())
+        m_writer.join();
 }
 
 bool PtyLine::writeIdle() const
 {
-    return m_pieces.isEmpty() && m_pending.isEmpty();
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_pieces.empty() && !m_writing;
+}
+
+QList<PtyLine::Chunk> PtyLine::sent() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_sent;
+}
+
+qint64 PtyLine::longestSentGapMs(int from) const
+{
+    const QList<Chunk> log = sent();
+    qint64 longest = 0;
+    for (int i = qMax(1, from + 1); i < log.size(); ++i)
+        longest = qMax(longest, log[i].doneMs - log[i - 1].ms);
+    return longest;
 }
 
 QByteArray PtyLine::received() const
@@ -251,6 +330,17 @@ QByteArray PtyLine::received() const
     for (const Chunk &c : m_chunks)
         all.append(c.bytes);
     return all;
+}
+
+qint64 PtyLine::arrivalOf(int offset) const
+{
+    int end = 0;
+    for (const Chunk &c : m_chunks) {
+        end += c.bytes.size();
+        if (offset < end)
+            return c.ms;
+    }
+    return -1;
 }
 
 QList<PtyLine::Chunk> PtyLine::framesByGap(int gapMs) const
@@ -277,13 +367,9 @@ void PtyLine::close()
     if (m_master < 0)
         return;
     m_watch.stop();
-    m_pieceTimer.stop();
-    m_pieces.clear();
-    m_pending.clear();
+    stopWriter();
     delete m_readNotifier;
     m_readNotifier = nullptr;
-    delete m_writeNotifier;
-    m_writeNotifier = nullptr;
     ::close(m_master);
     m_master = -1;
 }

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 class QSocketNotifier;
 
 // One end of a fake serial cable. The window opens portName() as if it were an adapter; the test
@@ -16,6 +22,11 @@ class QSocketNotifier;
 // Our own slave descriptor is closed right away: the only holder of the slave is then whoever
 // opened portName(), so its close shows up here as a hang-up. Until somebody opens it the master
 // reads EIO too; that is not reported, because no peer has been seen yet.
+//
+// Everything written goes out from a thread of the line's own. A stall of the event loop (a
+// busy machine, a slow sanitizer build, the window's own painting) then delays neither a piece
+// nor the gap after it, so a gap the window sees is one the sender really left; sent() is the
+// sender's log to prove it.
 class PtyLine : public QObject
 {
     Q_OBJECT
@@ -23,7 +34,8 @@ class PtyLine : public QObject
 public:
     struct Chunk {
         QByteArray bytes;
-        qint64 ms; // on PtyLine::nowMs()
+        qint64 ms; // on PtyLine::nowMs(); for a sent piece, just before its write began
+        qint64 doneMs = -1; // sent pieces only: when its last byte was in the kernel
     };
 
     explicit PtyLine(QObject *parent = nullptr);
@@ -42,9 +54,14 @@ public:
     // Calls queue behind each other, so replies sent this way keep their order.
     void writeChunked(const QByteArray &bytes, int chunkSize, int gapMs);
     bool writeIdle() const;
-    QList<Chunk> sent() const { return m_sent; }
+    QList<Chunk> sent() const;
+    // The most the line can have stayed quiet between two consecutive sent pieces, from piece
+    // `from` on: what a reader may have seen as a gap, whatever the stamps' own delays.
+    qint64 longestSentGapMs(int from = 0) const;
 
     QByteArray received() const;
+    // When the byte at this offset of received() was read; -1 while it has not come.
+    qint64 arrivalOf(int offset) const;
     QList<Chunk> chunks() const { return m_chunks; }
     // Merges arrivals closer than gapMs to the previous one; each frame keeps its first time.
     QList<Chunk> framesByGap(int gapMs) const;
@@ -66,12 +83,14 @@ signals:
 
 private:
     void onReadable();
-    void onWritable();
     void watchSlave();
     void drain();
     void enterHangUp();
-    void flushPending();
-    void pumpPieces();
+    void queue(const QByteArray &bytes, int gapBefore);
+    void writerLoop();
+    int writeSome(const QByteArray &bytes);
+    bool writeAll(const QByteArray &bytes);
+    void stopWriter();
 
     struct Piece {
         QByteArray bytes;
@@ -81,15 +100,21 @@ private:
     int m_master = -1;
     QString m_name;
     QSocketNotifier *m_readNotifier = nullptr;
-    QSocketNotifier *m_writeNotifier = nullptr;
     // While the slave is closed the master polls readable forever, so the notifier rests and
     // this slow timer looks for the next open instead of spinning.
     QTimer m_watch;
-    QTimer m_pieceTimer;
-    QList<Piece> m_pieces;
-    QByteArray m_pending;
     QList<Chunk> m_chunks;
+
+    // Shared with the writer thread, under m_lock.
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<Piece> m_pieces;
+    bool m_writing = false; // the thread holds a piece that is not fully written yet
+    bool m_stopWriter = false;
+    // A gap counts from the end of the write before it, whichever thread made that one.
+    std::chrono::steady_clock::time_point m_lastDone;
     QList<Chunk> m_sent;
+    std::thread m_writer;
     bool m_peerSeen = false;
     bool m_hungUp = false;
     int m_hangUps = 0;
