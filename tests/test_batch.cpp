@@ -54,6 +54,7 @@ private slots:
     void identificationMustMatch();
     void unacknowledgedWriteIsRetried();
     void stopEndsTheQueries();
+    void intervalAppliesAtTheNextTick_data();
     void intervalAppliesAtTheNextTick();
     void pendingCommandTakesTheNextFrame();
     void unacknowledgedWriteOutlivesAStop_data();
@@ -186,22 +187,37 @@ void TestBatch::stopEndsTheQueries()
     QCOMPARE(b.line.received().toHex(' '), identify.toHex(' '));
 }
 
+void TestBatch::intervalAppliesAtTheNextTick_data()
+{
+    QTest::addColumn<int>("firstMs");
+    QTest::addColumn<int>("secondMs");
+    // A longer interval set later must hold from the next tick on (not ignored), a shorter one
+    // not before it (the running wait is not cut short): each shows as a query that came too soon.
+    QTest::newRow("500, then 1000") << 500 << 1000;
+    QTest::newRow("1000, then 500") << 1000 << 500;
+}
+
 void TestBatch::intervalAppliesAtTheNextTick()
 {
+    QFETCH(int, firstMs);
+    QFETCH(int, secondMs);
     ConfigBench b(false);
-    QVERIFY(prepare(b, 1, 5, 500));
+    QVERIFY(prepare(b, 1, 5, firstMs));
+    const qint64 clickedAt = PtyLine::nowMs();
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
     QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 1000));
     // The running interval was read at the first tick; this one counts from the second.
-    b.spinBox("Config_Vask_SBox_Time")->setValue(1000);
+    b.spinBox("Config_Vask_SBox_Time")->setValue(secondMs);
     QVERIFY(rig::spinUntil([&] { return b.count(identify) == 3; }, 3000));
-    const QList<PtyLine::Chunk> queries = b.line.framesByGap(100);
-    QCOMPARE(queries.size(), 3);
-    const qint64 first = queries[1].ms - queries[0].ms;
-    const qint64 second = queries[2].ms - queries[1].ms;
-    // A coarse timer may fire up to 5 % early, and the clock reads whole milliseconds.
-    QVERIFY2(first >= 470 && first < 800, qPrintable(QString::number(first)));
-    QVERIFY2(second >= 940 && second < 1400, qPrintable(QString::number(second)));
+    QCOMPARE(b.line.received().toHex(' '), identify.repeated(3).toHex(' '));
+    // A query can only be late: each wait is at least its interval less what a coarse timer may
+    // fire early (5 %), after the first tick 10 ms from the click; the clock reads whole ms.
+    const qint64 second = b.line.arrivalOf(2) - clickedAt;
+    const qint64 third = b.line.arrivalOf(4) - clickedAt;
+    const qint64 secondFloor = 9 + firstMs * 19 / 20 - 1;
+    const qint64 thirdFloor = secondFloor + secondMs * 19 / 20;
+    QVERIFY2(second >= secondFloor, qPrintable(QString("%1 < %2").arg(second).arg(secondFloor)));
+    QVERIFY2(third >= thirdFloor, qPrintable(QString("%1 < %2").arg(third).arg(thirdFloor)));
 }
 
 // A write pressed during a batch takes the next frame as its reply, and it rebuilt the block

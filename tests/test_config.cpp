@@ -2,6 +2,7 @@
 // each button, how replies are framed and recognised, and what the user is told.
 
 #include "config_bench.h"
+#include "senderlog.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -276,9 +277,9 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
 
     r.line.write(SimModule::ack());
     a.line.write(SimModule::ack());
+    QVERIFY(statusBecomes(a, QStringLiteral("写入成功！"), 1000)); // the write was still pending
     rig::spin(80);
     QCOMPARE(r.status(), QStringLiteral("恢复失败！")); // the restore ended with its failure
-    QCOMPARE(a.status(), QStringLiteral("写入成功！")); // the write was still pending
     QCOMPARE(a.line.received().toHex(' ').left(5), QByteArray("c1 f0"));
     QCOMPARE(a.line.received().size(), 2 + 18);
 }
@@ -321,6 +322,8 @@ void TestConfig::framing()
         reply += SimModule::ack();
     b.line.writeChunked(reply, chunk, gapMs);
     QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 2000));
+    if (gapMs < 18)
+        REQUIRE_SENT_WITHIN(b.line, 0, 18);
     rig::spin(100);
     QCOMPARE(b.status(), status);
     QCOMPARE(b.enabled("Config_Vask_Rf_GBox"), groupsEnabled);

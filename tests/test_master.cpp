@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "ptyline.h"
+#include "senderlog.h"
 #include "spin.h"
 
 #include <QCheckBox>
@@ -22,6 +23,18 @@ namespace {
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
+}
+
+// A repetition can only be late: the i-th one leaves no earlier than i periods after the click,
+// less what a coarse timer may fire early each time (5 %) and the clock's whole milliseconds.
+void expectPeriodFloor(const PtyLine &line, int frameSize, qint64 clickedAt, int periodMs)
+{
+    const int frames = line.received().size() / frameSize;
+    for (int i = 1; i < frames; ++i) {
+        const qint64 at = line.arrivalOf(i * frameSize) - clickedAt;
+        const qint64 floor = i * (periodMs - periodMs / 20) - 1;
+        QVERIFY2(at >= floor, qPrintable(QString("repetition %1 after %2 ms, not before %3 ms").arg(i).arg(at).arg(floor)));
+    }
 }
 
 QList<QByteArray> framesOf(const PtyLine &line, int gapMs = 100)
@@ -125,25 +138,24 @@ void TestMaster::repeatedSyncAndTheOtherButtonIgnored()
     b.f->setText("Master_TEdit_Tx", "AB");
     b.check("Master_Check_Hex", true);
     const QByteArray sync = hex("0000AA0000FF01A9");
+    const qint64 clickedAt = PtyLine::nowMs();
     QVERIFY(b.f->click("Master_Butt_SysCmd"));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
     rig::spin(100);
     QVERIFY(b.f->click("Master_Butt_Tx")); // ignored while the sync repeats
     QCOMPARE(b.text("Master_Butt_Tx"), QStringLiteral("发送"));
-    QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 3; }, 3000));
+    // Enough repetitions for a period a tenth too short to fall behind its floor.
+    QVERIFY(rig::spinUntil([&] { return b.line.received().size() >= 6 * sync.size(); }, 5000));
     // off the timing: the next tick ends the repetition and sends nothing
     b.check("Master_Check_Ontime", false);
     const int before = b.line.received().size();
     QVERIFY(rig::spinUntil([&] { return b.text("Master_Butt_SysCmd") == QStringLiteral("同步命令"); }, 3000));
     rig::spin(450);
     QCOMPARE(b.line.received().size(), before);
-    const QList<QByteArray> frames = framesOf(b.line);
-    QVERIFY(frames.size() >= 3);
-    for (const QByteArray &frame : frames)
-        QCOMPARE(frame.toHex(), sync.toHex());
-    const QList<PtyLine::Chunk> timed = b.line.framesByGap(100);
-    for (int i = 1; i < timed.size(); ++i)
-        QVERIFY2(timed[i].ms - timed[i - 1].ms >= 180, "repetitions come one period apart");
+    QCOMPARE(b.line.received().toHex(), sync.repeated(before / sync.size()).toHex());
+    expectPeriodFloor(b.line, sync.size(), clickedAt, 200);
+    if (QTest::currentTestFailed())
+        return;
 
     // a stop click ends it at once as well
     b.check("Master_Check_Ontime", true);
@@ -427,6 +439,8 @@ void TestMaster::framingByGaps()
     Bench b;
     QVERIFY(b.open());
     b.line.writeChunked(hex("0001020304"), 1, 5);
+    QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 3000));
+    REQUIRE_SENT_WITHIN(b.line, 0, 18);
     QVERIFY(rig::spinUntil([&] { return !b.text("Master_TEdit_Rx").isEmpty(); }, 3000));
     rig::spin(100);
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 02 03 04 "));

@@ -10,6 +10,7 @@
 #include <QSerialPort>
 #include <QTabWidget>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -111,17 +112,15 @@ void TestRig::everyByteValueCrossesUnchangedBothWays()
 void TestRig::chunkedWritesArriveWithTheirGaps_data()
 {
     QTest::addColumn<int>("gapMs");
-    QTest::addColumn<int>("minSpanMs");
     QTest::addColumn<int>("maxSpanMs");
     // Three pieces, two gaps; the upper bounds leave room for a loaded machine.
-    QTest::newRow("5 ms") << 5 << 9 << 60;
-    QTest::newRow("60 ms") << 60 << 118 << 240;
+    QTest::newRow("5 ms") << 5 << 60;
+    QTest::newRow("60 ms") << 60 << 240;
 }
 
 void TestRig::chunkedWritesArriveWithTheirGaps()
 {
     QFETCH(int, gapMs);
-    QFETCH(int, minSpanMs);
     QFETCH(int, maxSpanMs);
 
     PtyLine line;
@@ -130,21 +129,31 @@ void TestRig::chunkedWritesArriveWithTheirGaps()
     FarEndLog far(port.get());
     QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
 
+    // The gaps are the sender's to keep, whatever the event loop does: here it sleeps through
+    // the whole write. A machine that holds up the sender's thread once may stretch one try;
+    // a sender that waits for the loop is late every time.
     const QByteArray data = hex("c100112233445566778899aabbccddeeff01");
-    line.writeChunked(data, 6, gapMs);
-    QVERIFY(!line.writeIdle());
-    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= data.size(); }, 2000));
-    QVERIFY(line.writeIdle());
-    QCOMPARE(far.bytes, data);
-    QCOMPARE(far.sizes, (QList<int>{6, 6, 6}));
-    // The gaps are the sender's to keep; a loaded reader may take two pieces closer together.
-    const QList<PtyLine::Chunk> sent = line.sent();
-    QCOMPARE(sent.size(), 3);
-    QVERIFY(sent[1].ms - sent[0].ms >= gapMs - 1);
-    const qint64 sentSpan = sent[2].ms - sent[0].ms;
-    QVERIFY2(sentSpan >= minSpanMs && sentSpan <= maxSpanMs, qPrintable(QString("sent over %1 ms").arg(sentSpan)));
-    const qint64 span = far.times.last() - far.times.first();
-    QVERIFY2(span <= maxSpanMs, qPrintable(QString("span %1 ms").arg(span)));
+    qint64 span = -1;
+    int tries = 0;
+    while (tries < 5 && (span < 0 || span > maxSpanMs)) {
+        const int from = line.sent().size();
+        line.writeChunked(data, 6, gapMs);
+        QVERIFY(!line.writeIdle());
+        QThread::msleep(ulong(maxSpanMs + 20));
+        ++tries;
+        QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= tries * data.size(); }, 2000));
+        QVERIFY(line.writeIdle());
+        const QList<PtyLine::Chunk> sent = line.sent().mid(from);
+        QCOMPARE(sent.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(sent[i].bytes, data.mid(6 * i, 6));
+        for (int i = 1; i < 3; ++i)
+            QVERIFY2(sent[i].ms - sent[i - 1].doneMs >= gapMs - 1,
+                     qPrintable(QString("piece %1 after %2 ms").arg(i).arg(sent[i].ms - sent[i - 1].doneMs)));
+        span = sent[2].doneMs - sent[0].ms;
+    }
+    QVERIFY2(span <= maxSpanMs, qPrintable(QString("sent over %1 ms in each of %2 tries").arg(span).arg(tries)));
+    QCOMPARE(far.bytes, data.repeated(tries));
 }
 
 void TestRig::recorderSplitsWritesByGap()
@@ -158,6 +167,8 @@ void TestRig::recorderSplitsWritesByGap()
     rig::spin(5);
     port->write(hex("02"));
     rig::spin(80);
+    // Whatever the loop was doing, the first two reads came before this and the last after it.
+    const qint64 lastWrittenAt = PtyLine::nowMs();
     port->write(hex("bb03"));
     QVERIFY(rig::spinUntil([&] { return line.received().size() == 5; }, 1000));
 
@@ -165,7 +176,8 @@ void TestRig::recorderSplitsWritesByGap()
     QCOMPARE(frames.size(), 2);
     QCOMPARE(frames[0].bytes, hex("aa0102"));
     QCOMPARE(frames[1].bytes, hex("bb03"));
-    QVERIFY(frames[1].ms - frames[0].ms >= 80);
+    QVERIFY(frames[0].ms <= lastWrittenAt);
+    QVERIFY(frames[1].ms >= lastWrittenAt);
     QCOMPARE(line.framesByGap(1000).size(), 1);
 
     line.clearReceived();
@@ -238,8 +250,14 @@ void TestRig::moduleReplies()
     if (knob == Delay150)
         QVERIFY2(far.times.first() - sentAt >= 145, qPrintable(QString::number(far.times.first() - sentAt)));
     if (knob == Fragments5By20) {
-        QCOMPARE(far.sizes, (QList<int>{5, 5, 5, 3}));
-        QVERIFY(far.times.last() - far.times.first() >= 58);
+        // The module's own log: how the reader took the pieces depends on how busy it was.
+        const QList<PtyLine::Chunk> sent = line.sent();
+        QList<int> sizes;
+        for (const PtyLine::Chunk &piece : sent)
+            sizes << piece.bytes.size();
+        QCOMPARE(sizes, (QList<int>{5, 5, 5, 3}));
+        for (int i = 1; i < sent.size(); ++i)
+            QVERIFY2(sent[i].ms - sent[i - 1].doneMs >= 19, qPrintable(QString::number(sent[i].ms - sent[i - 1].doneMs)));
     }
 }
 

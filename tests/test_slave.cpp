@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "paragraphs.h"
 #include "ptyline.h"
+#include "senderlog.h"
 #include "slave.h"
 
 #include <QCheckBox>
@@ -307,7 +308,10 @@ void TestSlave::framesFromTwoPorts()
     QCOMPARE(p.text("Slaver_LEdit_Rx3"), QString());
 
     // Pieces 5 ms apart make one frame, 60 ms apart two.
+    const int joined = p.line(0).sent().size();
     p.line(0).writeChunked("abcdef", 2, 5);
+    QVERIFY(p.f->spinUntil([&] { return p.line(0).writeIdle(); }, 5000));
+    REQUIRE_SENT_WITHIN(p.line(0), joined, 18);
     QVERIFY(p.waitCount(1, "2"));
     p.line(0).writeChunked("ghijkl", 3, 60);
     QVERIFY(p.waitCount(1, "4"));
@@ -366,9 +370,15 @@ void TestSlave::framesNeverMix()
     p.line(0).writeChunked("AAAAAAAAAAAA", 1, 4);
     p.line(1).writeChunked("BBBBBBBBBBBB", 1, 5);
     p.line(2).writeChunked("CCCCCCCCCCCC", 1, 3);
+    QVERIFY(p.f->spinUntil([&] { return p.line(0).writeIdle() && p.line(1).writeIdle() && p.line(2).writeIdle(); }, 5000));
+    for (int k = 0; k < 3; ++k)
+        REQUIRE_SENT_WITHIN(p.line(k), 0, 18);
     QVERIFY(p.waitCount(1, "1"));
     QVERIFY(p.waitCount(2, "1"));
     QVERIFY(p.waitCount(3, "1"));
+    p.f->spin(60); // the rest of a split frame would be counted by now
+    for (int row = 1; row <= 3; ++row)
+        QCOMPARE(p.text(rowName("LEdit_Rx", row)), QStringLiteral("1"));
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx").count('\n'), 2);
     QStringList paragraphs = p.text("Slaver_TEdit_Rx").split('\n');
     paragraphs.sort();
@@ -388,6 +398,8 @@ void TestSlave::busyLinesShareAppends()
     QVERIFY(view);
     QScrollBar *bar = view->verticalScrollBar();
     QStringList expected;
+    // Each burst goes out once the window has ended the frames before it, so no two can run
+    // together however late the window reads; they still come far closer than one batch apart.
     auto burst = [&](int from, int to) {
         for (int n = from; n < to; ++n) {
             for (int k = 0; k < 3; ++k) {
@@ -395,7 +407,8 @@ void TestSlave::busyLinesShareAppends()
                 p.line(k).write(frame.toLatin1());
                 expected << frame;
             }
-            p.f->spin(60);
+            for (int row = 1; row <= 3; ++row)
+                QVERIFY(p.waitCount(row, QString::number(n + 1)));
         }
     };
     auto byLine = [](QStringList paragraphs) {
@@ -407,6 +420,8 @@ void TestSlave::busyLinesShareAppends()
         return ordered;
     };
     burst(0, 30);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(view->document()->blockCount(), 90);
     QCOMPARE(byLine(p.text("Slaver_TEdit_Rx").split('\n')), byLine(expected));
     QVERIFY(bar->maximum() > 0);
@@ -416,6 +431,8 @@ void TestSlave::busyLinesShareAppends()
     const int top = bar->value();
     QVERIFY(top < bar->maximum());
     burst(30, 40);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(view->document()->blockCount(), 120);
     QCOMPARE(byLine(p.text("Slaver_TEdit_Rx").split('\n')), byLine(expected));
     p.f->spin(100);
