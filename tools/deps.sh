@@ -6,7 +6,7 @@ set -euo pipefail
 mirta_packages=(build-essential cmake qtbase5-dev libqt5serialport5-dev qtbase5-dev-tools)
 if [ "${1:-}" = "--test" ]; then
     # clang with its runtime gives the fuzzers; the CJK font lets screenshots show the form's texts
-    mirta_packages+=(clang libclang-rt-14-dev fonts-wqy-microhei)
+    mirta_packages+=(clang libclang-rt-14-dev fonts-wqy-microhei python3) # python3 runs the form generators in the suite
 fi
 
 missing=()
