@@ -6,8 +6,8 @@ set -euo pipefail
 mirta_packages=(build-essential cmake qtbase5-dev libqt5serialport5-dev qtbase5-dev-tools)
 if [ "${1:-}" = "--test" ]; then
     # clang with its runtime gives the fuzzers; the CJK font lets screenshots show the form's texts;
-    # stress-ng loads the cores for tools/suite-soak.sh -l
-    mirta_packages+=(clang libclang-rt-14-dev fonts-wqy-microhei stress-ng)
+    # stress-ng loads the cores for tools/suite-soak.sh -l; python3 runs the form generators' check
+    mirta_packages+=(clang libclang-rt-14-dev fonts-wqy-microhei stress-ng python3)
 fi
 
 missing=()

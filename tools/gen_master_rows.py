@@ -1,11 +1,25 @@
 #!/usr/bin/env python3
-"""Prints the master page's counting area (groupBox_2 and its 64 rows) as form XML.
+"""Master page's counting area of ui/dialog.ui: groupBox_2 and its 64 label/count rows.
 
-The output is pasted into ui/dialog.ui by hand, right after the opening of the "Master" widget;
-the form stays the source the build uses. Run: python3 tools/gen_master_rows.py
+Sixty-four rows of near-identical XML are where a hand edit slips; the rest of the master page is
+one of a kind and stays hand-made in the form. The region lies between
+<!-- master counting area --> and <!-- end of master counting area -->.
+
+    python3 tools/gen_master_rows.py            print the region
+    python3 tools/gen_master_rows.py --check    diff it against ui/dialog.ui (the suite runs this)
+    python3 tools/gen_master_rows.py --write    rewrite the region in ui/dialog.ui
+
+A form path after the options replaces ui/dialog.ui.
 """
 
-INDENT = "    "  # children of "Master" sit four blanks deep in dialog.ui
+import sys
+
+# tools/ has no ignore rule for a __pycache__, and one would show in every checkout's status
+sys.dont_write_bytecode = True
+import formxml  # noqa: E402
+
+REGION = "master counting area"
+WHITE = "background-color: rgb(255, 255, 255);"
 
 # column splitter number and the offset that turns row n into its row splitter's number
 COLUMNS = [(29, 12), (30, 14), (47, 15), (64, 16)]
@@ -16,70 +30,32 @@ def label_name(n):
 
 
 def label_text(n):
+    # two places for the number keep the 64 captions one width
     return " 从机%2d：" % n
 
 
-def rect(x, y, w, h, pad):
-    return [
-        pad + '<property name="geometry">',
-        pad + " <rect>",
-        pad + "  <x>%d</x>" % x,
-        pad + "  <y>%d</y>" % y,
-        pad + "  <width>%d</width>" % w,
-        pad + "  <height>%d</height>" % h,
-        pad + " </rect>",
-        pad + "</property>",
-    ]
+def row(x, n):
+    with x.widget("QSplitter", "splitter_%d" % (n + COLUMNS[(n - 1) // 16][1])):
+        x.orientation("Horizontal")
+        with x.widget("QLabel", label_name(n)):
+            x.string("text", label_text(n))
+        with x.widget("QLineEdit", "Master_LEdit_S%d" % n):
+            x.style(WHITE)
 
 
-def orientation(which, pad):
-    return [
-        pad + '<property name="orientation">',
-        pad + " <enum>Qt::%s</enum>" % which,
-        pad + "</property>",
-    ]
-
-
-def row(n, pad):
-    column = (n - 1) // 16
-    lines = [pad + '<widget class="QSplitter" name="splitter_%d">' % (n + COLUMNS[column][1])]
-    lines += orientation("Horizontal", pad + " ")
-    lines += [
-        pad + ' <widget class="QLabel" name="%s">' % label_name(n),
-        pad + '  <property name="text">',
-        pad + "   <string>%s</string>" % label_text(n),
-        pad + "  </property>",
-        pad + " </widget>",
-        pad + ' <widget class="QLineEdit" name="Master_LEdit_S%d">' % n,
-        pad + '  <property name="styleSheet">',
-        pad + '   <string notr="true">background-color: rgb(255, 255, 255);</string>',
-        pad + "  </property>",
-        pad + " </widget>",
-        pad + "</widget>",
-    ]
-    return lines
-
-
-def main():
-    for n in range(1, 65):
-        assert len(label_text(n)) == 6, label_text(n)
-    pad = INDENT
-    lines = [pad + '<widget class="QGroupBox" name="groupBox_2">']
-    lines += rect(310, 10, 501, 461, pad + " ")
-    lines += [pad + ' <property name="title">', pad + "  <string>计数区</string>", pad + " </property>"]
-    lines += [pad + ' <widget class="QSplitter" name="splitter_81">']
-    lines += rect(0, 20, 501, 441, pad + "  ")
-    lines += orientation("Horizontal", pad + "  ")
-    for c, (number, _) in enumerate(COLUMNS):
-        cpad = pad + "  "
-        lines += [cpad + '<widget class="QSplitter" name="splitter_%d">' % number]
-        lines += orientation("Vertical", cpad + " ")
-        for n in range(c * 16 + 1, c * 16 + 17):
-            lines += row(n, cpad + " ")
-        lines += [cpad + "</widget>"]
-    lines += [pad + " </widget>", pad + "</widget>"]
-    print("\n".join(lines))
+def block(x):
+    with x.widget("QGroupBox", "groupBox_2"):
+        x.geometry(310, 10, 501, 461)
+        x.string("title", "计数区")
+        with x.widget("QSplitter", "splitter_81"):
+            x.geometry(0, 20, 501, 441)
+            x.orientation("Horizontal")
+            for c, (number, _) in enumerate(COLUMNS):
+                with x.widget("QSplitter", "splitter_%d" % number):
+                    x.orientation("Vertical")
+                    for n in range(c * 16 + 1, c * 16 + 17):
+                        row(x, n)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(formxml.run(REGION, block, __doc__))
