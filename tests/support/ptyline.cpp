@@ -1,6 +1,7 @@
 #include "ptyline.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QtDebug>
 
@@ -16,6 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 
 // Opening the slave is something the kernel does not announce, so it is looked for at this
@@ -30,6 +33,29 @@ void setCloexec(int fd)
 }
 
 enum class ReadState { Open, Closed };
+
+// Where a serial port's lock file may lie, named the way the port library names it.
+bool portLocked(const QString &devicePath)
+{
+    QString base = devicePath;
+    if (base.startsWith(QLatin1String("/dev/")))
+        base.remove(0, 5);
+    base.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char *dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"})
+        if (QFileInfo::exists(QString::fromLatin1(dir) + QLatin1String("/LCK..") + base))
+            return true;
+    return false;
+}
+
+bool lockGoneWithin(const QString &devicePath, int ms)
+{
+    for (int waited = 0; portLocked(devicePath); waited += 5) {
+        if (waited >= ms)
+            return false;
+        ::usleep(5000);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -55,20 +81,35 @@ PtyLine::PtyLine(QObject *parent)
     cfsetispeed(&raw, B9600);
     cfsetospeed(&raw, B9600);
 
-    int slave = -1;
-    if (openpty(&m_master, &slave, nullptr, &raw, nullptr) != 0) {
-        qWarning("PtyLine: openpty failed: %s", std::strerror(errno));
-        m_master = -1;
-        return;
-    }
-    setCloexec(m_master);
-    setCloexec(slave);
-    fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    // Pty numbers are handed out again as soon as they are free, while the process that had
+    // the number before (a test program running beside this one) may not have taken its port
+    // lock away yet; the window could not open such a line. Wait a little for the lock to go,
+    // and take another number if it stays.
+    std::vector<int> passedOver;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int slave = -1;
+        if (openpty(&m_master, &slave, nullptr, &raw, nullptr) != 0) {
+            qWarning("PtyLine: openpty failed: %s", std::strerror(errno));
+            m_master = -1;
+            break;
+        }
+        setCloexec(m_master);
+        setCloexec(slave);
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        ::close(slave);
 
-    char name[128] = {};
-    if (ptsname_r(m_master, name, sizeof name) == 0)
-        m_name = QString::fromLocal8Bit(name);
-    ::close(slave);
+        char name[128] = {};
+        if (ptsname_r(m_master, name, sizeof name) == 0)
+            m_name = QString::fromLocal8Bit(name);
+        if (lockGoneWithin(m_name, 300))
+            break;
+        passedOver.push_back(m_master);
+        m_master = -1;
+    }
+    for (int fd : passedOver)
+        ::close(fd);
+    if (m_master < 0)
+        return;
 
     m_readNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     m_readNotifier->setEnabled(false);
