@@ -234,7 +234,7 @@ void TestConfig::acknowledgement()
     QVERIFY(b.win.click(button.toLatin1().constData()));
     QVERIFY(b.awaitSent(0, commandLength));
     b.line.write(reply);
-    rig::spin(80);
+    QVERIFY(WindowFixture::framed(ConfigRxData));
     QCOMPARE(b.status(), status);
     QCOMPARE(b.line.received().size(), commandLength);
     if (button == "Config_Butt_RecoverParam")

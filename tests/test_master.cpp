@@ -2,6 +2,7 @@
 // received frames are counted and shown, and what entering the page and pulling a cable do.
 
 #include "fixture.h"
+#include "buffers.h"
 #include "ptyline.h"
 #include "senderlog.h"
 #include "spin.h"
@@ -67,7 +68,8 @@ struct Bench {
     void feed(const QByteArray &frame)
     {
         line.write(frame);
-        rig::spin(60);
+        if (!WindowFixture::framed(MasterRxData))
+            qWarning("Bench: the window did not end the frame %s", frame.toHex(' ').constData());
     }
 };
 
@@ -455,20 +457,26 @@ void TestMaster::framingByGaps()
 
 void TestMaster::viewFollowsTheEndUntilScrolledAway()
 {
-    // Frames 60 ms apart reach the read-only view in batches; it keeps showing the newest one
+    // Frames in quick succession reach the read-only view in batches; it keeps showing the newest one
     // while its scroll bar is at the bottom, and stays where the user scrolled it otherwise.
     Bench b;
     QVERIFY(b.open());
     auto *view = b.f->w<QTextEdit>("Master_TEdit_Rx");
     QVERIFY(view && view->isReadOnly());
     QScrollBar *bar = view->verticalScrollBar();
+    // Each frame goes out once the window has counted the one before, so none can run together
+    // however late the window reads; they still come far closer than one batch apart.
+    int sent = 0;
     auto frames = [&](int count) {
         for (int n = 0; n < count; ++n) {
             b.line.write(QByteArray::fromHex("0003") + QByteArray(1, char(n)));
-            rig::spin(60);
+            ++sent;
+            QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S3") == QString::number(sent); }, 3000));
         }
     };
     frames(40);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(view->document()->blockCount(), 40);
     QCOMPARE(view->document()->lastBlock().text(), QStringLiteral("00 03 27 "));
     QVERIFY(bar->maximum() > 0);
@@ -476,6 +484,8 @@ void TestMaster::viewFollowsTheEndUntilScrolledAway()
 
     bar->setValue(0);
     frames(10);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(view->document()->blockCount(), 50);
     rig::spin(100);
     QCOMPARE(bar->value(), 0);

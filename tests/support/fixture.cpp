@@ -31,6 +31,13 @@ WindowFixture::WindowFixture(const QStringList &portNames)
         qWarning("WindowFixture: window was not exposed");
 }
 
+bool WindowFixture::framed(const QByteArray &receiveBuffer, int timeoutMs)
+{
+    // Missing the filled buffer only means the frame was over before the first look.
+    rig::spinUntil([&] { return !receiveBuffer.isEmpty(); }, qMin(timeoutMs, 1000));
+    return rig::spinUntil([&] { return receiveBuffer.isEmpty(); }, timeoutMs);
+}
+
 WindowFixture::~WindowFixture()
 {
     m_dialog.reset();

@@ -59,6 +59,9 @@ public:
         return rig::spinUntil(done, timeoutMs);
     }
     static double cpuShareOver(int wallMs) { return rig::cpuShareOver(wallMs); }
+    // Waits until the window has taken bytes into this port's receive buffer and ended the frame
+    // (the buffer is empty again): what a frame does is done then, however late the window ran.
+    static bool framed(const QByteArray &receiveBuffer, int timeoutMs = 3000);
 
 private:
     QWidget *find(const char *objectName) const;
