@@ -3,15 +3,23 @@
 # Called by run.sh, test.sh and bench/run.sh so that each works on a fresh Debian 12 machine.
 #   (no flag)  building and running the tool
 #   --test     and the suite's extras
+#   --bench    and the benchmark's extras besides
 set -euo pipefail
 
 # The form's texts are Chinese: a desktop without a CJK font shows every one of them as boxes, so
 # the tool itself needs one (a small one, about 5 MB).
 mirta_packages=(build-essential cmake qtbase5-dev libqt5serialport5-dev qtbase5-dev-tools fonts-wqy-microhei)
-if [ "${1:-}" = "--test" ]; then
+case "${1:-}" in
+--test | --bench)
     # clang with its runtime gives the fuzzers
     mirta_packages+=(clang libclang-rt-14-dev)
-fi
+    ;;&
+--bench)
+    # a real X server, because the offscreen platform paints for less than a user's screen costs;
+    # stress-ng for the run on a busy machine
+    mirta_packages+=(xvfb stress-ng)
+    ;;
+esac
 
 missing=()
 for p in "${mirta_packages[@]}"; do
