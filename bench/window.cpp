@@ -230,7 +230,6 @@ int runLoad(const QStringList &args)
     const double viewMiB = ((slaveView ? slaveView->document()->characterCount() : 0)
                             + (masterView ? masterView->document()->characterCount() : 0)) * 2.0 / 1048576.0;
     const double peak = rssMiB("VmHWM");
-    const long kept = slaves.received + master.received;
 
     Report r;
     setLoadFigures(r, probe, sum, slaves, master);
@@ -243,9 +242,13 @@ int runLoad(const QStringList &args)
     r.set(QStringLiteral("rss_peak_mib"), peak, 1);
     r.set(QStringLiteral("view_text_mib"), viewMiB, 1);
     r.set(QStringLiteral("rss_growth_beyond_text_mib"), peak - rssBase - viewMiB, 1);
-    // What the views cost for every frame they keep until cleared, text and layout together.
-    if (kept > 0)
-        r.set(QStringLiteral("rss_per_frame_kb"), (rssMiB("VmRSS") - rssBase) * 1024.0 / kept, 2);
+    // What the views cost for every frame they keep until cleared, text and layout together:
+    // the growth after the first window, once start-up's own allocations are done.
+    const long later = sum.total() - sum.totalFirst();
+    if (later > 0) {
+        const double grown = probe.rssGrowthMiB(sum.startNs + int64_t(sum.windowS * 1e9), sum.endNs);
+        r.set(QStringLiteral("rss_per_frame_kb"), grown * 1024.0 / double(later), 2);
+    }
     r.set(QStringLiteral("feeder_stalls"), QString::number(sum.stalls));
     r.set(QStringLiteral("unopened_lines"), QString::number(sum.unopened));
     if (sum.bigEndNs > 0) {
