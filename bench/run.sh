@@ -267,10 +267,14 @@ for k in master_hex slave_hex slave_text slave_text_noblank; do
     v=$(get "$b" "${k}_shown_ms")
     row "70000-byte frame, last byte to shown, $k (ms)" "<= 300" "$(cmp "$v" "<=" 300)" "$v"
     row "  of which until appended (ms)" "" "" "$(get "$b" "${k}_append_ms")"
+    missing=$(get "$b" "${k}_missing")
+    [ -n "$missing" ] && echo "  not measured: $missing"
 done
 h=$out/huge.txt
 row "${HUGE_SIZE}-byte frame in hex, master page: last byte to shown (ms)" "" "" "$(get "$h" master_hex_shown_ms)"
 row "  longest GUI event wait meanwhile (ms)" "" "" "$(get "$h" master_hex_max_wait_ms)"
+missing=$(get "$h" master_hex_missing)
+[ -n "$missing" ] && echo "  not measured: $missing"
 for n in 16384 65536 131072 262144; do
     row "paste of $n characters without a blank, master send box (ms)" "" "" "$(get "$out/paste.txt" "paste_${n}_ms")"
 done

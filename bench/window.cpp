@@ -394,9 +394,16 @@ int runBigFrame(const QStringList &args)
         writer.stopAndJoin();
         probe.stop();
         r.set(key + QStringLiteral("_max_wait_ms"), probe.maxWaitMs(), 1);
-        // Figures only for a frame that arrived whole and was shown; the table shows n/a else.
-        if (watch.paintedNs != 0 && writer.lastByteNs != 0
-            && view->document()->lastBlock().text().size() == shownLength) {
+        // Figures only for a frame that arrived whole and was shown; else the reason, because a
+        // busy machine can pause the writer past 18 ms and split the frame on the wire.
+        const int lastLength = view->document()->lastBlock().text().size();
+        if (writer.lastByteNs == 0) {
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("not_all_written"));
+        } else if (watch.paintedNs == 0) {
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("not_shown_in_time"));
+        } else if (lastLength != shownLength) {
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("last_paragraph_%1_of_%2").arg(lastLength).arg(shownLength));
+        } else {
             r.set(key + QStringLiteral("_append_ms"), (watch.appendedNs - writer.lastByteNs) / 1e6, 1);
             r.set(key + QStringLiteral("_shown_ms"), (watch.paintedNs - writer.lastByteNs) / 1e6, 1);
         }
