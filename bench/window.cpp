@@ -395,12 +395,13 @@ int runBigFrame(const QStringList &args)
         probe.stop();
         r.set(key + QStringLiteral("_max_wait_ms"), probe.maxWaitMs(), 1);
         // Figures only for a frame that arrived whole and was shown; else the reason, because a
-        // busy machine can pause the writer past 18 ms and split the frame on the wire.
+        // busy machine can pause the writer past 18 ms and split the frame on the wire, and then no
+        // paragraph of the whole length ever comes.
         const int lastLength = view->document()->lastBlock().text().size();
         if (writer.lastByteNs == 0) {
             r.set(key + QStringLiteral("_missing"), QStringLiteral("not_all_written"));
         } else if (watch.paintedNs == 0) {
-            r.set(key + QStringLiteral("_missing"), QStringLiteral("not_shown_in_time"));
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("no_paragraph_of_its_length_shown_in_time"));
         } else if (lastLength != shownLength) {
             r.set(key + QStringLiteral("_missing"), QStringLiteral("last_paragraph_%1_of_%2").arg(lastLength).arg(shownLength));
         } else {
