@@ -91,6 +91,11 @@ void Probe::run()
             if (wait > m_maxWaitNs)
                 m_maxWaitNs = wait;
         }, Qt::QueuedConnection);
+        if (n % 100 == 0) {
+            const double rss = rssMiB("VmRSS");
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_rss.emplace_back(monoNs(), rss);
+        }
         if (n++ % 10 == 0) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_cpu.emplace_back(monoNs(), cpuNs());
@@ -134,6 +139,19 @@ double Probe::cpuBetween(int64_t from, int64_t to) const
         return double(m_cpu.back().second);
     };
     return (at(to) - at(from)) / 1e9;
+}
+
+double Probe::rssGrowthMiB(int64_t from, int64_t to) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The first sample at or after a time: the growth before it is then all inside the stretch.
+    auto at = [this](int64_t t) {
+        for (const auto &s : m_rss)
+            if (s.first >= t)
+                return s.second;
+        return m_rss.empty() ? 0.0 : m_rss.back().second;
+    };
+    return at(to) - at(from);
 }
 
 bool Summary::read(const QString &path)

@@ -39,6 +39,8 @@ public:
     double waitPercentileMs(double p) const;
     // CPU seconds spent between two monotonic times, from the samples.
     double cpuBetween(int64_t from, int64_t to) const;
+    // VmRSS growth between two monotonic times, from samples a second apart.
+    double rssGrowthMiB(int64_t from, int64_t to) const;
 
 private:
     void run();
@@ -51,6 +53,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<int64_t> m_waits;
     std::vector<std::pair<int64_t, int64_t>> m_cpu; // (mono, cpu)
+    std::vector<std::pair<int64_t, double>> m_rss; // (mono, MiB)
 };
 
 // The feeder's summary: "key value..." lines.

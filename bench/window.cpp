@@ -3,6 +3,8 @@
 //   load      sixteen lines from bench-feeder: counts, lost/merged/split, CPU, memory, GUI waits
 //   bigframe  a 70000-byte frame on the master line and on the slave page (hex, text, no blank)
 //   startup   start-up time of the window against a bare dialog of the same size
+//   paste     a long text without a blank pasted into the master page's send box
+// Each ends by itself (--deadline, seconds): a window stuck in one call cannot hang bench/run.sh.
 #include "dialog.h"
 #include "buffers.h"
 #include "frames.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -238,6 +242,13 @@ int runLoad(const QStringList &args)
     r.set(QStringLiteral("rss_peak_mib"), peak, 1);
     r.set(QStringLiteral("view_text_mib"), viewMiB, 1);
     r.set(QStringLiteral("rss_growth_beyond_text_mib"), peak - rssBase - viewMiB, 1);
+    // What the views cost for every frame they keep until cleared, text and layout together:
+    // the growth after the first window, once start-up's own allocations are done.
+    const long later = sum.total() - sum.totalFirst();
+    if (later > 0) {
+        const double grown = probe.rssGrowthMiB(sum.startNs + int64_t(sum.windowS * 1e9), sum.endNs);
+        r.set(QStringLiteral("rss_per_frame_kb"), grown * 1024.0 / double(later), 2);
+    }
     r.set(QStringLiteral("feeder_stalls"), QString::number(sum.stalls));
     r.set(QStringLiteral("unopened_lines"), QString::number(sum.unopened));
     if (sum.bigEndNs > 0) {
@@ -252,15 +263,19 @@ int runLoad(const QStringList &args)
 }
 
 // Writes one frame on a pty master the way a 115200 baud wire delivers it, on its own thread so
-// that a busy GUI thread cannot slow the line down; notes when the last byte went out.
+// that a busy GUI thread cannot slow the line down; notes when the last byte went out. The fd is
+// non-blocking and the thread gives up when told to: a window that stops reading fills the pty,
+// and a blocked write() with the GUI thread waiting in join() was a hang with no way out.
 struct PacedWriter {
     std::atomic<int64_t> lastByteNs{0};
     std::atomic<bool> finished{false};
+    std::atomic<bool> stop{false};
     std::thread thread;
     void start(int fd, QByteArray frame)
     {
         lastByteNs = 0;
         finished = false;
+        stop = false;
         thread = std::thread([this, fd, frame] {
             const int64_t start = monoNs();
             int64_t next = start;
@@ -271,6 +286,10 @@ struct PacedWriter {
                 clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
                 const int due = int(std::min<int64_t>(frame.size(), (monoNs() - start) * kBytesPerSecond / 1000000000));
                 while (pos < due) {
+                    if (stop) {
+                        finished = true;
+                        return;
+                    }
                     const ssize_t n = ::write(fd, frame.constData() + pos, size_t(due - pos));
                     if (n > 0) {
                         pos += int(n);
@@ -286,12 +305,30 @@ struct PacedWriter {
             finished = true;
         });
     }
-    void join()
+    // The event loop keeps running while the thread winds down, so the window can still drain
+    // the line.
+    void stopAndJoin()
     {
+        stop = true;
+        QElapsedTimer t;
+        t.start();
+        while (!finished && t.elapsed() < 2000)
+            spin(5);
         if (thread.joinable())
             thread.join();
     }
 };
+
+// Ends the process when the GUI thread is stuck past the deadline, with the reason on stderr.
+void startWatchdog(int seconds, const QString &what)
+{
+    std::thread([seconds, what] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        std::fprintf(stderr, "bench: %s still running after %d s, given up\n", qPrintable(what), seconds);
+        std::fflush(stderr);
+        _exit(4);
+    }).detach();
+}
 
 int runBigFrame(const QStringList &args)
 {
@@ -304,6 +341,7 @@ int runBigFrame(const QStringList &args)
     if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0)
         return 2;
     fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     char name[128] = {};
     ptsname_r(master, name, sizeof name);
     ::close(slave);
@@ -328,27 +366,45 @@ int runBigFrame(const QStringList &args)
     const Bytes big = bigTextFrame(size);
     const QByteArray noBlank(reinterpret_cast<const char *>(big.data()), int(big.size()));
 
+    const QStringList cases = argValue(args, QStringLiteral("--cases"),
+                                       QStringLiteral("master_hex,slave_hex,slave_text,slave_text_noblank"))
+                                  .split(QLatin1Char(','));
+    // The frame's time on the wire and half a minute besides.
+    const int64_t limitMs = int64_t(size) * 1000 / kBytesPerSecond + 30000;
+
     Report r;
     auto measure = [&](const QString &key, QTextEdit *view, const QByteArray &frame, int shownLength) {
-        if (!view)
+        if (!view || !cases.contains(key))
             return;
         ParagraphWatch watch(view, shownLength - 1);
+        Probe probe(&w.dialog);
+        probe.start();
         PacedWriter writer;
         writer.start(master, frame);
         QElapsedTimer t;
         t.start();
         int64_t doneAt = 0;
-        while (watch.paintedNs == 0 && t.elapsed() < 30000) {
+        while (watch.paintedNs == 0 && t.elapsed() < limitMs) {
             spin(5);
             if (writer.finished && doneAt == 0)
                 doneAt = t.elapsed();
             if (doneAt && t.elapsed() - doneAt > 5000)
                 break; // written, and still not shown after five seconds
         }
-        writer.join();
-        // Figures only for a frame that arrived whole and was shown; the table shows n/a else.
-        if (watch.paintedNs != 0 && writer.lastByteNs != 0
-            && view->document()->lastBlock().text().size() == shownLength) {
+        writer.stopAndJoin();
+        probe.stop();
+        r.set(key + QStringLiteral("_max_wait_ms"), probe.maxWaitMs(), 1);
+        // Figures only for a frame that arrived whole and was shown; else the reason, because a
+        // busy machine can pause the writer past 18 ms and split the frame on the wire, and then no
+        // paragraph of the whole length ever comes.
+        const int lastLength = view->document()->lastBlock().text().size();
+        if (writer.lastByteNs == 0) {
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("not_all_written"));
+        } else if (watch.paintedNs == 0) {
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("no_paragraph_of_its_length_shown_in_time"));
+        } else if (lastLength != shownLength) {
+            r.set(key + QStringLiteral("_missing"), QStringLiteral("last_paragraph_%1_of_%2").arg(lastLength).arg(shownLength));
+        } else {
             r.set(key + QStringLiteral("_append_ms"), (watch.appendedNs - writer.lastByteNs) / 1e6, 1);
             r.set(key + QStringLiteral("_shown_ms"), (watch.paintedNs - writer.lastByteNs) / 1e6, 1);
         }
@@ -367,6 +423,40 @@ int runBigFrame(const QStringList &args)
     measure(QStringLiteral("slave_text_noblank"), view, noBlank, size);
     r.write(out);
     ::close(master);
+    return 0;
+}
+
+// A text without a blank pasted into the master page's send box, for each size in turn: the time
+// from the paste to the first paint after it. Each size's figure is written as soon as it is
+// known, so the deadline still leaves the smaller ones.
+int runPaste(const QStringList &args)
+{
+    const QString out = argValue(args, QStringLiteral("--out"), QStringLiteral("paste.txt"));
+    const QStringList sizes = argValue(args, QStringLiteral("--sizes"), QStringLiteral("16384,65536")).split(QLatin1Char(','));
+    Window w({});
+    w.page(1);
+    QTextEdit *edit = w.view("Master_TEdit_Tx");
+    if (!edit)
+        return 2;
+    Report r;
+    for (const QString &sizeText : sizes) {
+        const int size = sizeText.toInt();
+        const Bytes text = bigTextFrame(size);
+        edit->clear();
+        spin(100);
+        ParagraphWatch watch(edit, size - 1);
+        QApplication::clipboard()->setText(QString::fromLatin1(reinterpret_cast<const char *>(text.data()), int(text.size())));
+        edit->setFocus();
+        const int64_t start = monoNs();
+        edit->paste();
+        QElapsedTimer t;
+        t.start();
+        while (watch.paintedNs == 0 && t.elapsed() < 5000)
+            spin(5);
+        if (watch.paintedNs != 0)
+            r.set(QStringLiteral("paste_%1_ms").arg(size), (watch.paintedNs - start) / 1e6, 0);
+        r.write(out);
+    }
     return 0;
 }
 
@@ -436,14 +526,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
+    startWatchdog(argValue(args, QStringLiteral("--deadline"), QStringLiteral("900")).toInt(), mode);
     if (mode == QLatin1String("load"))
         return runLoad(args);
     if (mode == QLatin1String("bigframe"))
         return runBigFrame(args);
     if (mode == QLatin1String("startup"))
         return runStartup(args);
+    if (mode == QLatin1String("paste"))
+        return runPaste(args);
     if (mode == QLatin1String("startup-child"))
         return runStartupChild(app, args.value(2) == QLatin1String("bare"));
-    std::fprintf(stderr, "usage: mirta-bench load|bigframe|startup ...\n");
+    std::fprintf(stderr, "usage: mirta-bench load|bigframe|startup|paste ... [--deadline seconds]\n");
     return 1;
 }
