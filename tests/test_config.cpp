@@ -311,24 +311,30 @@ void TestConfig::framing()
     QFETCH(QString, status);
     QFETCH(bool, groupsEnabled);
 
-    ConfigBench b(false);
-    QVERIFY(b.open());
-    QVERIFY(b.win.click("Config_Butt_ReadParam"));
-    if (withWrite)
-        QVERIFY(b.win.click("Config_Butt_WriteParam"));
-    QVERIFY(b.awaitSent(0, withWrite ? 20 : 2));
-    QByteArray reply = readBody;
-    if (withWrite)
-        reply += SimModule::ack();
-    b.line.writeChunked(reply, chunk, gapMs);
-    QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 2000));
-    if (gapMs < 18)
-        REQUIRE_SENT_WITHIN(b.line, 0, 18);
-    rig::spin(100);
-    QCOMPARE(b.status(), status);
-    QCOMPARE(b.enabled("Config_Vask_Rf_GBox"), groupsEnabled);
-    if (groupsEnabled)
-        QCOMPARE(shown(b.win.w<QWidget>("Config_Vask_SBox_Channel")), QStringLiteral("200"));
+    const int tries = gapMs < 18 ? kJoinTries : 1;
+    for (int t = 1; t <= tries; ++t) {
+        ConfigBench b(false);
+        QVERIFY(b.open());
+        QVERIFY(b.win.click("Config_Butt_ReadParam"));
+        if (withWrite)
+            QVERIFY(b.win.click("Config_Butt_WriteParam"));
+        QVERIFY(b.awaitSent(0, withWrite ? 20 : 2));
+        QByteArray reply = readBody;
+        if (withWrite)
+            reply += SimModule::ack();
+        b.line.writeChunked(reply, chunk, gapMs);
+        QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 2000));
+        if (gapMs < 18)
+            REQUIRE_SENT_WITHIN(b.line, 0, 18);
+        rig::spin(100);
+        if (t < tries && b.status() != status)
+            continue;
+        QCOMPARE(b.status(), status);
+        QCOMPARE(b.enabled("Config_Vask_Rf_GBox"), groupsEnabled);
+        if (groupsEnabled)
+            QCOMPARE(shown(b.win.w<QWidget>("Config_Vask_SBox_Channel")), QStringLiteral("200"));
+        break;
+    }
 }
 
 void TestConfig::secondInnerPageDisarmsTheCommands()

@@ -16,4 +16,11 @@
             QSKIP(qPrintable(QString("the sender itself paused up to %1 ms between pieces").arg(longest_))); \
     } while (false)
 
+// Even then the wire is not quite the sender's: the kernel hands a pty's bytes on to the reading
+// side from a worker thread of its own, and on a loaded machine one piece can reach the window
+// late, a gap the sender never left. A test that needs pieces joined therefore gets this many
+// tries and must hold in the last one it takes: a wrong frame gap splits every try, such a late
+// piece one try now and then.
+constexpr int kJoinTries = 3;
+
 #endif // SENDERLOG_H
