@@ -104,7 +104,7 @@ private:
     void RefreshSerialPortList();
     void closeOnLostDevice(QSerialPort &port);
 
-    // page switching (app/pages.cpp); each page's entry lives with that page's code
+    // page entries; each lives with its page's code (config/config.cpp, linktest/master.cpp, linktest/slave.cpp)
     void enterConfigPage();
     void enterMasterPage();
     void enterSlavePage();
