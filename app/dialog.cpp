@@ -118,3 +118,20 @@ void Dialog::RefreshSerialPortList()
         break;
     }
 }
+
+void Dialog::on_MainTabWigdet_currentChanged(int index)
+{
+    switch (index) {
+    case 0:
+        enterConfigPage();
+        break;
+    case 1:
+        enterMasterPage();
+        break;
+    case 2:
+        enterSlavePage();
+        break;
+    default:
+        break;
+    }
+}

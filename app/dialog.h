@@ -24,25 +24,28 @@ public:
     explicit Dialog(QWidget *parent = nullptr);
     ~Dialog();
 
-    // Text helpers shared by the link-test pages; pure, so tests and fuzzers reach them directly.
+    // Text helpers shared by the link-test pages (linktest/helpers.cpp); pure, so tests and fuzzers
+    // reach them directly.
     static QByteArray HexTextToBytes(const QString &text);
     static QString BytesToHexText(const QByteArray &bytes);
     static QString NumberToText(qint32 value);
     static void ShowNumber(QLineEdit *edit, qint32 value);
 
-    // Slave page: splits the port list text into names appended after the `count` already stored.
-    // Never stores more than the fifteen positions that exist.
+    // Slave page (linktest/slave.cpp): splits the port list text into names appended after the
+    // `count` already stored. Never stores more than the fifteen positions that exist.
     static void parsePortList(QString text, QString (&names)[15], quint8 &count);
 
-    // The port list comes from QSerialPortInfo unless a test puts its own lines in its place.
+    // The port list (app/dialog.cpp) comes from QSerialPortInfo unless a test puts its own lines in
+    // its place.
     using PortNameSource = std::function<QStringList()>;
     static void setPortNameSource(PortNameSource source);
     static QStringList availablePortNames();
 
 private slots:
-    // page switching
+    // page switching (app/dialog.cpp); each page's entry is declared below with that page
     void on_MainTabWigdet_currentChanged(int index);
-    // configuration page
+    // configuration page (config/config.cpp; the batch's Config_AutoConfigProcess and
+    // on_Config_Vask_Butt_AutoConfig_clicked are in config/batch.cpp)
     void on_Config_Butt_OpenSerial_clicked();
     void on_Config_Butt_ReadParam_clicked();
     void Config_SerialRxProcess();
@@ -52,7 +55,7 @@ private slots:
     void on_Config_Butt_RecoverParam_clicked();
     void on_Config_Butt_ResetDevice_clicked();
     void on_Config_Vask_Butt_AutoConfig_clicked();
-    // master page
+    // master page (linktest/master.cpp)
     void on_Master_Butt_OpenSerial_clicked();
     void on_Master_Butt_ClearData_clicked();
     void on_Master_Butt_ClearCounter_clicked();
@@ -61,7 +64,7 @@ private slots:
     void Master_SerialRxTimeoutProcess();
     void Master_SerialTxTimeoutProcess();
     void on_Master_Butt_Tx_clicked();
-    // slave page
+    // slave page (linktest/slave.cpp)
     void on_Slaver_Butt_Refresh_clicked();
     void on_Slaver_Butt_OpenAll_clicked();
     void on_Slaver_Butt_Tx_clicked();
@@ -104,30 +107,30 @@ private:
     void RefreshSerialPortList();
     void closeOnLostDevice(QSerialPort &port);
 
-    // page switching (app/pages.cpp); each page's entry lives with that page's code
+    // configuration page: entry, widget enabling, sending and replies (config/config.cpp)
     void enterConfigPage();
-    void enterMasterPage();
-    void enterSlavePage();
-    void Master_ResetCounters();
-    void Slaver_ResetPortLabels();
-
-    // configuration page (config/)
     void Config_DisableWidgets();
     void Config_EnableWidgets();
+    void configWrite(const QByteArray &bytes);
+    void configAwaitReply(bool &pending, const QString &progress);
+    static bool configIsAck(const QByteArray &frame);
+    // configuration page: the parameter block and the form (config/params.cpp)
     void Config_BuildParamFrame();
     void Config_SendParamFrame();
     void Config_ShowParams();
-    void configBatchEvaluate(const QByteArray &frame);
-    void configWrite(const QByteArray &bytes);
-    void configAwaitReply(bool &pending, const QString &progress);
     void configWriteParamBlock();
+    // configuration page: batch addressing (config/batch.cpp)
+    void configBatchEvaluate(const QByteArray &frame);
     void configBatchStop();
-    static bool configIsAck(const QByteArray &frame);
 
     // master page (linktest/master.cpp)
+    void enterMasterPage();
+    void Master_ResetCounters();
     void Master_ShowSlaverCount(quint8 addr);
 
     // slave page (linktest/slave.cpp)
+    void enterSlavePage();
+    void Slaver_ResetPortLabels();
     void Slaver_SetPortLabels();
     void Slaver_ShowRxData(QByteArray frame);
     void Slaver_SendAll();

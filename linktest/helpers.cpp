@@ -1,5 +1,5 @@
 #include "dialog.h"
-#include "settings.h"
+#include "helpers.h"
 
 #include <QLineEdit>
 #include <QSerialPort>

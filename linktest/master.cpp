@@ -1,7 +1,7 @@
 #include "dialog.h"
 #include "buffers.h"
+#include "helpers.h"
 #include "paragraphs.h"
-#include "settings.h"
 #include "ui_dialog.h"
 
 namespace {

@@ -101,6 +101,7 @@ private slots:
     void framesNeverMix();
     void busyLinesShareAppends();
     void clearDropsWaitingParagraphs();
+    void namesakeChildIsNoQueue();
     void bigTextFrame();
     void sendsEachRowToItsPort();
     void onlyThirdPositionOpen();
@@ -465,6 +466,19 @@ void TestSlave::clearDropsWaitingParagraphs()
 
     appendParagraph(view, QStringLiteral("later"));
     QTRY_COMPARE(view->toPlainText(), QStringLiteral("later"));
+}
+
+void TestSlave::namesakeChildIsNoQueue()
+{
+    // The view's queue is found again on every call; another child that happens to carry its
+    // object name must not be taken for it.
+    QTextEdit view;
+    auto *namesake = new QObject(&view);
+    namesake->setObjectName(QStringLiteral("paragraphQueue"));
+    appendParagraph(&view, QStringLiteral("first"));
+    QCOMPARE(view.toPlainText(), QStringLiteral("first"));
+    appendParagraph(&view, QStringLiteral("second"));
+    QTRY_COMPARE(view.toPlainText(), QStringLiteral("first\nsecond"));
 }
 
 void TestSlave::bigTextFrame()

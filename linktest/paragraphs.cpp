@@ -11,16 +11,18 @@
 
 namespace {
 
-const QString kQueueName = QStringLiteral("paragraphQueue");
-
-// Lives as a child of its view, so it goes when the view goes.
+// A view's waiting paragraphs and their timer have to live exactly as long as the view and be
+// found again from the view alone: a child object of the view is that place. Q_OBJECT gives it a
+// meta-object of its own, so the lookup matches this type and never a child that shares its name.
 class ParagraphQueue : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit ParagraphQueue(QTextEdit *view)
         : QObject(view), m_view(view)
     {
-        setObjectName(kQueueName);
+        setObjectName(QStringLiteral("paragraphQueue"));
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &ParagraphQueue::flush);
@@ -74,7 +76,7 @@ private:
 
 ParagraphQueue *queueOf(QTextEdit *view)
 {
-    auto *queue = view->findChild<ParagraphQueue *>(kQueueName, Qt::FindDirectChildrenOnly);
+    auto *queue = view->findChild<ParagraphQueue *>(QString(), Qt::FindDirectChildrenOnly);
     return queue ? queue : new ParagraphQueue(view);
 }
 
@@ -95,3 +97,5 @@ void clearParagraphs(QTextEdit *view)
     queueOf(view)->drop();
     view->clear();
 }
+
+#include "paragraphs.moc"

@@ -1,5 +1,5 @@
-#ifndef SETTINGS_H
-#define SETTINGS_H
+#ifndef HELPERS_H
+#define HELPERS_H
 
 #include <QString>
 #include <QtGlobal>
@@ -25,4 +25,4 @@ QString textBeforeNul(QString text);
 // The master page lists its stop bits as "1", "2", "1.5": each item must select what it names.
 int masterStopBitsTableIndex(int comboIndex);
 
-#endif // SETTINGS_H
+#endif // HELPERS_H
