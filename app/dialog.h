@@ -114,6 +114,7 @@ private:
     void configWrite(const QByteArray &bytes);
     void configAwaitReply(bool &pending, const QString &progress);
     static bool configIsAck(const QByteArray &frame);
+    void configSetParamGroupsEnabled(bool enabled);
     // configuration page: the parameter block and the form (config/params.cpp)
     void Config_BuildParamFrame();
     void Config_SendParamFrame();

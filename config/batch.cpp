@@ -26,9 +26,7 @@ void Dialog::on_Config_Vask_Butt_AutoConfig_clicked()
     Config_AutoRunning = true;
     Config_AutoCurrentId = static_cast<quint8>(ui->Config_Vask_SBox_StartId->value());
     Config_AutoEndId = static_cast<quint8>(ui->Config_Vask_SBox_EndId->value());
-    ui->Config_Vask_UartGBox->setEnabled(false);
-    ui->Config_Vask_Rf_GBox->setEnabled(false);
-    ui->Config_Vask_Sys_GBox->setEnabled(false);
+    configSetParamGroupsEnabled(false);
     ui->Config_Vask_Butt_AutoConfig->setText(QStringLiteral("停止配置"));
     Config_AutoTimer.start(firstQueryMs);
 }
@@ -39,9 +37,7 @@ void Dialog::configBatchStop()
 {
     Config_AutoTimer.stop();
     Config_AutoRunning = false;
-    ui->Config_Vask_UartGBox->setEnabled(true);
-    ui->Config_Vask_Rf_GBox->setEnabled(true);
-    ui->Config_Vask_Sys_GBox->setEnabled(true);
+    configSetParamGroupsEnabled(true);
     ui->Config_Vask_Butt_AutoConfig->setText(QStringLiteral("自动配置"));
 }
 

@@ -8,9 +8,7 @@ void Dialog::Config_DisableWidgets()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
-    ui->Config_Vask_UartGBox->setEnabled(false);
-    ui->Config_Vask_Rf_GBox->setEnabled(false);
-    ui->Config_Vask_Sys_GBox->setEnabled(false);
+    configSetParamGroupsEnabled(false);
     ui->Config_Vask_AtuoNet_GBox->setEnabled(false);
     ui->Config_Butt_ReadParam->setEnabled(false);
     ui->Config_Butt_WriteParam->setEnabled(false);
@@ -22,10 +20,16 @@ void Dialog::Config_EnableWidgets()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
-    ui->Config_Vask_UartGBox->setEnabled(true);
-    ui->Config_Vask_Rf_GBox->setEnabled(true);
-    ui->Config_Vask_Sys_GBox->setEnabled(true);
+    configSetParamGroupsEnabled(true);
     ui->Config_Vask_AtuoNet_GBox->setEnabled(true);
+}
+
+// The three groups of module parameters; the batch group is left to whoever calls.
+void Dialog::configSetParamGroupsEnabled(bool enabled)
+{
+    ui->Config_Vask_UartGBox->setEnabled(enabled);
+    ui->Config_Vask_Rf_GBox->setEnabled(enabled);
+    ui->Config_Vask_Sys_GBox->setEnabled(enabled);
 }
 
 namespace {

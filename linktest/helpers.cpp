@@ -15,6 +15,14 @@ int masterStopBitsTableIndex(int comboIndex)
     return comboIndex >= 0 && comboIndex < 3 ? byItemText[comboIndex] : 0;
 }
 
+void applyLineSettings(QSerialPort &port, int baudIndex, int dataBitsIndex, int parityIndex, int stopBitsIndex)
+{
+    port.setBaudRate(settingAt(BaudTable, baudIndex), QSerialPort::AllDirections);
+    port.setDataBits(QSerialPort::DataBits(settingAt(DataBitsTable, dataBitsIndex)));
+    port.setParity(QSerialPort::Parity(settingAt(ParityTable, parityIndex)));
+    port.setStopBits(QSerialPort::StopBits(settingAt(StopBitsTable, stopBitsIndex)));
+}
+
 QString textBeforeNul(QString text)
 {
     const int nul = text.indexOf(QChar(0));

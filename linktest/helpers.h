@@ -1,6 +1,7 @@
 #ifndef HELPERS_H
 #define HELPERS_H
 
+#include <QSerialPort>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,10 @@ qint32 settingAt(const qint32 (&table)[N], int index)
 {
     return table[index >= 0 && index < N ? index : 0];
 }
+
+// A page's four line settings, given as indexes into the tables above, set on a port for both
+// directions. The stop-bit index is the table's: the master page maps its items to it first.
+void applyLineSettings(QSerialPort &port, int baudIndex, int dataBitsIndex, int parityIndex, int stopBitsIndex);
 
 // What a send line holds up to its first NUL character, which ends the text to send.
 QString textBeforeNul(QString text);

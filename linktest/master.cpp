@@ -85,12 +85,9 @@ void Dialog::on_Master_Butt_OpenSerial_clicked()
         return;
     }
     Master_Serial.setPortName(ui->Master_CBox_SerialCom->currentText());
-    Master_Serial.setBaudRate(settingAt(BaudTable, ui->Master_CBox_BaudRate->currentIndex()),
-                              QSerialPort::AllDirections);
-    Master_Serial.setDataBits(QSerialPort::DataBits(settingAt(DataBitsTable, ui->Master_CBox_DataBit->currentIndex())));
-    Master_Serial.setParity(QSerialPort::Parity(settingAt(ParityTable, ui->Master_CBox_Parity->currentIndex())));
-    Master_Serial.setStopBits(
-        QSerialPort::StopBits(StopBitsTable[masterStopBitsTableIndex(ui->Master_CBox_StopBit->currentIndex())]));
+    applyLineSettings(Master_Serial, ui->Master_CBox_BaudRate->currentIndex(), ui->Master_CBox_DataBit->currentIndex(),
+                      ui->Master_CBox_Parity->currentIndex(),
+                      masterStopBitsTableIndex(ui->Master_CBox_StopBit->currentIndex()));
     Master_Serial.setFlowControl(QSerialPort::NoFlowControl);
     if (!Master_Serial.open(QIODevice::ReadWrite))
         return;

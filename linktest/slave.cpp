@@ -87,17 +87,11 @@ void Dialog::on_Slaver_Butt_OpenAll_clicked()
 
     parsePortList(ui->Slaver_LEdit_ComList->text(), Slaver_PortName, Slaver_PortCount);
 
-    const qint32 baud = settingAt(BaudTable, ui->Slaver_CBox_Baud->currentIndex());
-    const qint32 dataBits = settingAt(DataBitsTable, ui->Slaver_CBox_Data->currentIndex());
-    const qint32 parity = settingAt(ParityTable, ui->Slaver_CBox_Parity->currentIndex());
-    const qint32 stopBits = settingAt(StopBitsTable, ui->Slaver_CBox_Stop->currentIndex());
     for (int k = 0; k < Slaver_PortCount && k < SlaverPositions; ++k) {
         QSerialPort &port = Slaver_Serial[k];
         port.setPortName(Slaver_PortName[k]);
-        port.setBaudRate(baud, QSerialPort::AllDirections);
-        port.setDataBits(QSerialPort::DataBits(dataBits));
-        port.setParity(QSerialPort::Parity(parity));
-        port.setStopBits(QSerialPort::StopBits(stopBits));
+        applyLineSettings(port, ui->Slaver_CBox_Baud->currentIndex(), ui->Slaver_CBox_Data->currentIndex(),
+                          ui->Slaver_CBox_Parity->currentIndex(), ui->Slaver_CBox_Stop->currentIndex());
         if (port.open(QIODevice::ReadWrite))
             ++Slaver_OpenOkNum;
         else
