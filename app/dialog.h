@@ -1,6 +1,8 @@
 #ifndef DIALOG_H
 #define DIALOG_H
 
+#include "buffers.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QSerialPort>
@@ -33,7 +35,7 @@ public:
 
     // Slave page (linktest/slave.cpp): splits the port list text into names appended after the
     // `count` already stored. Never stores more than the fifteen positions that exist.
-    static void parsePortList(QString text, QString (&names)[15], quint8 &count);
+    static void parsePortList(QString text, QString (&names)[SlaverPositions], quint8 &count);
 
     // The port list (app/dialog.cpp) comes from QSerialPortInfo unless a test puts its own lines in
     // its place.
@@ -163,17 +165,17 @@ private:
     // 255 reads as "past the end" at the first tick that carries an address, so the sweep starts at
     // the start address (or sends 255 itself when that is the end): never an address outside it.
     quint8 Master_NextAddr = 255;
-    quint32 Master_RxCount[64] = {};
+    quint32 Master_RxCount[MasterAddresses] = {};
     bool Master_SerialOpen = false;
     bool Master_SyncRunning = false;
     bool Master_TxRunning = false;
-    bool Master_SlaverSeen[64] = {};
+    bool Master_SlaverSeen[MasterAddresses] = {};
 
     // slave page
-    QSerialPort Slaver_Serial[15];
-    QTimer Slaver_RxTimer[15];
-    QString Slaver_PortName[15];
-    quint32 Slaver_RxCount[15] = {};
+    QSerialPort Slaver_Serial[SlaverPositions];
+    QTimer Slaver_RxTimer[SlaverPositions];
+    QString Slaver_PortName[SlaverPositions];
+    quint32 Slaver_RxCount[SlaverPositions] = {};
     QTimer Slaver_TxTimer;
     quint8 Slaver_PortCount = 0;
     quint8 Slaver_OpenOkNum = 0;

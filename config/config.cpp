@@ -39,7 +39,6 @@ const QByteArray restoreCommand = QByteArrayLiteral("\xC0\xF2");
 const QByteArray resetCommand = QByteArrayLiteral("\xC0\xF3");
 const QByteArray ackPrefix = QByteArrayLiteral("OK!\n");
 
-constexpr int frameGapMs = 18;
 constexpr int replyWaitMs = 3000;
 
 } // namespace
@@ -133,7 +132,7 @@ void Dialog::Config_SerialRxProcess()
 {
     ConfigRxData.append(Config_Serial.readAll());
     Config_WaitReply = false;
-    Config_RxTimer.start(frameGapMs);
+    Config_RxTimer.start(FrameGapMs);
 }
 
 void Dialog::Config_SerialRxTimeoutProcess()

@@ -6,11 +6,11 @@
 
 namespace {
 
-// The 64 count fields, reached by address without a branch per field. Pointers to members of the
+// The count fields, reached by address without a branch per field. Pointers to members of the
 // form stay valid for every window, so the table is built once for the whole process.
 using CountField = QLineEdit *Ui_Dialog::*;
 #define MIRTA_S(n) &Ui_Dialog::Master_LEdit_S##n
-const CountField countFields[64] = {
+const CountField countFields[MasterAddresses] = {
     MIRTA_S(1),  MIRTA_S(2),  MIRTA_S(3),  MIRTA_S(4),  MIRTA_S(5),  MIRTA_S(6),  MIRTA_S(7),  MIRTA_S(8),
     MIRTA_S(9),  MIRTA_S(10), MIRTA_S(11), MIRTA_S(12), MIRTA_S(13), MIRTA_S(14), MIRTA_S(15), MIRTA_S(16),
     MIRTA_S(17), MIRTA_S(18), MIRTA_S(19), MIRTA_S(20), MIRTA_S(21), MIRTA_S(22), MIRTA_S(23), MIRTA_S(24),
@@ -173,7 +173,7 @@ void Dialog::Master_SerialTxTimeoutProcess()
 void Dialog::Master_SerialRxProcess()
 {
     MasterRxData.append(Master_Serial.readAll());
-    Master_RxTimer.start(18);
+    Master_RxTimer.start(FrameGapMs);
 }
 
 void Dialog::Master_SerialRxTimeoutProcess()
@@ -184,7 +184,7 @@ void Dialog::Master_SerialRxTimeoutProcess()
     if (group == ui->Master_SBox_NetId->value()) {
         if (frame.size() >= 2) {
             const quint8 addr = quint8(frame.at(1));
-            if (addr >= 1 && addr <= 64) {
+            if (addr >= 1 && addr <= MasterAddresses) {
                 if (!Master_SlaverSeen[addr - 1]) {
                     Master_SlaverSeen[addr - 1] = true;
                     ++Master_SlaverCount;
@@ -196,13 +196,13 @@ void Dialog::Master_SerialRxTimeoutProcess()
         }
 
         int most = 0;
-        for (int i = 1; i < 64; ++i) {
+        for (int i = 1; i < MasterAddresses; ++i) {
             if (Master_RxCount[i] > Master_RxCount[most])
                 most = i;
         }
         int least = 0;
         bool anyHeard = false;
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < MasterAddresses; ++i) {
             if (Master_RxCount[i] >= 1 && (!anyHeard || Master_RxCount[i] < Master_RxCount[least])) {
                 least = i;
                 anyHeard = true;
@@ -220,7 +220,7 @@ void Dialog::Master_SerialRxTimeoutProcess()
 
 void Dialog::Master_ShowSlaverCount(quint8 addr)
 {
-    if (addr < 1 || addr > 64)
+    if (addr < 1 || addr > MasterAddresses)
         return;
     ShowNumber(ui->*countFields[addr - 1], qint32(Master_RxCount[addr - 1]));
 }
@@ -263,7 +263,7 @@ void Dialog::Master_ResetCounters()
     for (const CountField field : countFields)
         (ui->*field)->setText(zero);
     Master_SlaverCount = 0;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < MasterAddresses; ++i) {
         Master_SlaverSeen[i] = false;
         Master_RxCount[i] = 0;
     }

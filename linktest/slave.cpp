@@ -7,7 +7,6 @@
 
 namespace {
 
-const int SlaverPositions = 15;
 
 // The four widgets of one row, as members of the form object, so one table serves every window.
 struct SlaverRow {
@@ -54,7 +53,7 @@ void Dialog::on_Slaver_Butt_Refresh_clicked()
 
 // Names of at most ten characters, each ended by a comma or by the tenth character (whose
 // successor is then dropped as if it were the comma).
-void Dialog::parsePortList(QString text, QString (&names)[15], quint8 &count)
+void Dialog::parsePortList(QString text, QString (&names)[SlaverPositions], quint8 &count)
 {
     while (!text.isEmpty()) {
         int p = text.left(10).indexOf(QLatin1Char(','));
@@ -163,7 +162,7 @@ void Dialog::slaverRxProcess(int k)
     if (k < 0 || k >= SlaverPositions)
         return;
     SlaverRxData[k].append(Slaver_Serial[k].readAll());
-    Slaver_RxTimer[k].start(18);
+    Slaver_RxTimer[k].start(FrameGapMs);
 }
 
 void Dialog::slaverRxTimeOut(int k)
