@@ -6,6 +6,7 @@
 
 #include "buffers.h"
 #include "fixture.h"
+#include "hexbytes.h"
 #include "ptyline.h"
 #include "simmodule.h"
 
@@ -16,11 +17,6 @@
 #include <QWidget>
 
 #include <memory>
-
-inline QByteArray hexBytes(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 struct ConfigBench {
     PtyLine line;

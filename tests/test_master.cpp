@@ -2,6 +2,7 @@
 // received frames are counted and shown, and what entering the page and pulling a cable do.
 
 #include "fixture.h"
+#include "hexbytes.h"
 #include "ptyline.h"
 #include "senderlog.h"
 #include "spin.h"
@@ -19,11 +20,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // A repetition can only be late: the i-th one leaves no earlier than i periods after the click,
 // less what a coarse timer may fire early each time (5 %) and the clock's whole milliseconds.
@@ -107,9 +103,9 @@ void TestMaster::syncCommandCarriesTheGroup_data()
 {
     QTest::addColumn<int>("group");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("0") << 0 << hex("0000AA0000FF01A9");
-    QTest::newRow("1") << 1 << hex("0100AA0000FF01AA");
-    QTest::newRow("255") << 255 << hex("FF00AA0000FF02A8");
+    QTest::newRow("0") << 0 << hexBytes("0000AA0000FF01A9");
+    QTest::newRow("1") << 1 << hexBytes("0100AA0000FF01AA");
+    QTest::newRow("255") << 255 << hexBytes("FF00AA0000FF02A8");
 }
 
 void TestMaster::syncCommandCarriesTheGroup()
@@ -137,7 +133,7 @@ void TestMaster::repeatedSyncAndTheOtherButtonIgnored()
     b.check("Master_Check_Ontime", true);
     b.f->setText("Master_TEdit_Tx", "AB");
     b.check("Master_Check_Hex", true);
-    const QByteArray sync = hex("0000AA0000FF01A9");
+    const QByteArray sync = hexBytes("0000AA0000FF01A9");
     const qint64 clickedAt = PtyLine::nowMs();
     QVERIFY(b.f->click("Master_Butt_SysCmd"));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
@@ -194,10 +190,10 @@ void TestMaster::addressSweep_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
     QTest::addColumn<QByteArray>("addresses");
-    QTest::newRow("1..3") << 1 << 3 << hex("010203010203");
-    QTest::newRow("5, end 2") << 5 << 2 << hex("050505050505");
-    QTest::newRow("250..255 wraps to 250") << 250 << 255 << hex("FAFBFCFDFEFFFAFB");
-    QTest::newRow("255..255") << 255 << 255 << hex("FFFFFF");
+    QTest::newRow("1..3") << 1 << 3 << hexBytes("010203010203");
+    QTest::newRow("5, end 2") << 5 << 2 << hexBytes("050505050505");
+    QTest::newRow("250..255 wraps to 250") << 250 << 255 << hexBytes("FAFBFCFDFEFFFAFB");
+    QTest::newRow("255..255") << 255 << 255 << hexBytes("FFFFFF");
 }
 
 void TestMaster::addressSweep()
@@ -244,7 +240,7 @@ void TestMaster::singleSendLeavesTheSweepAlone()
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 3; }, 3000));
     QVERIFY(b.f->click("Master_Butt_Tx"));
     rig::spin(100);
-    QCOMPARE(framesOf(b.line), QList<QByteArray>({hex("0102"), hex("030102"), hex("040102")}));
+    QCOMPARE(framesOf(b.line), QList<QByteArray>({hexBytes("0102"), hexBytes("030102"), hexBytes("040102")}));
 
     // A single send carries the start address and leaves the next address (5) where it was.
     b.line.clearReceived();
@@ -259,7 +255,7 @@ void TestMaster::singleSendLeavesTheSweepAlone()
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 3; }, 3000));
     QVERIFY(b.f->click("Master_Butt_Tx"));
     rig::spin(100);
-    QCOMPARE(framesOf(b.line), QList<QByteArray>({hex("030102"), hex("0102"), hex("050102")}));
+    QCOMPARE(framesOf(b.line), QList<QByteArray>({hexBytes("030102"), hexBytes("0102"), hexBytes("050102")}));
 }
 
 void TestMaster::payloadRules_data()
@@ -268,12 +264,12 @@ void TestMaster::payloadRules_data()
     QTest::addColumn<bool>("hexMode");
     QTest::addColumn<bool>("address");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("hex with address 7") << "01 02" << true << true << hex("070102");
-    QTest::newRow("hex without address") << "01 02" << true << false << hex("0102");
+    QTest::newRow("hex with address 7") << "01 02" << true << true << hexBytes("070102");
+    QTest::newRow("hex without address") << "01 02" << true << false << hexBytes("0102");
     QTest::newRow("text ignores the address") << "01 02" << false << true << QByteArray("01 02");
-    QTest::newRow("text goes as UTF-8") << QStringLiteral("中a") << false << false << hex("E4B8AD61");
+    QTest::newRow("text goes as UTF-8") << QStringLiteral("中a") << false << false << hexBytes("E4B8AD61");
     QTest::newRow("text ends at NUL") << QString::fromUtf8("ab\0cd", 5) << false << false << QByteArray("ab");
-    QTest::newRow("bad hex gives the address alone") << "zz" << true << true << hex("07");
+    QTest::newRow("bad hex gives the address alone") << "zz" << true << true << hexBytes("07");
 }
 
 void TestMaster::payloadRules()
@@ -300,14 +296,14 @@ void TestMaster::framesAreFilteredCountedAndShown()
     Bench b;
     b.spin("Master_SBox_NetId")->setValue(5);
     QVERIFY(b.open());
-    b.feed(hex("0603AA")); // another group: no trace
+    b.feed(hexBytes("0603AA")); // another group: no trace
     QCOMPARE(b.text("Master_TEdit_Rx"), QString());
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("0"));
 
     // one byte, address 0 and address 65: shown, counted for nobody
-    b.feed(hex("05"));
-    b.feed(hex("0500"));
-    b.feed(hex("0541"));
+    b.feed(hexBytes("05"));
+    b.feed(hexBytes("0500"));
+    b.feed(hexBytes("0541"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("05 \n05 00 \n05 41 "));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("0"));
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("1"));
@@ -316,16 +312,16 @@ void TestMaster::framesAreFilteredCountedAndShown()
     for (int n = 1; n <= 64; ++n)
         QCOMPARE(b.f->w<QLineEdit>(qPrintable(QStringLiteral("Master_LEdit_S%1").arg(n)))->text(), QStringLiteral("0"));
 
-    b.feed(hex("0503AA"));
+    b.feed(hexBytes("0503AA"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("1"));
     QCOMPARE(b.f->w<QLineEdit>("Master_LEdit_S3")->maxLength(), 1);
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("3"));
     QTRY_VERIFY(b.text("Master_TEdit_Rx").endsWith(QStringLiteral("\n05 03 aa ")));
-    b.feed(hex("0503"));
+    b.feed(hexBytes("0503"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("2"));
-    b.feed(hex("0540")); // slave 64, the last field
+    b.feed(hexBytes("0540")); // slave 64, the last field
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("2"));
     QCOMPARE(b.text("Master_LEdit_S64"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S63"), QStringLiteral("0"));
@@ -335,9 +331,9 @@ void TestMaster::statistics_data()
 {
     QTest::addColumn<QByteArray>("addresses"); // one frame per byte, in this order
     QTest::addColumn<QStringList>("shown");    // slaves, most, least, difference
-    QTest::newRow("0/5/3") << hex("0203020302030202") << QStringList({"2", "2", "3", "2"});
-    QTest::newRow("4/4") << hex("0201020102010201") << QStringList({"2", "1", "1", "0"});
-    QTest::newRow("64 alone") << hex("4040") << QStringList({"1", "64", "64", "0"});
+    QTest::newRow("0/5/3") << hexBytes("0203020302030202") << QStringList({"2", "2", "3", "2"});
+    QTest::newRow("4/4") << hexBytes("0201020102010201") << QStringList({"2", "1", "1", "0"});
+    QTest::newRow("64 alone") << hexBytes("4040") << QStringList({"1", "64", "64", "0"});
 }
 
 void TestMaster::statistics()
@@ -375,11 +371,11 @@ void TestMaster::displaysChangeInOrder()
 
     // The paragraph may wait for the view's next batch; it still comes after the numbers.
     scribble();
-    b.feed(hex("0003"));
+    b.feed(hexBytes("0003"));
     QTRY_COMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_S3", "Master_LEdit_RxMax",
                                    "Master_LEdit_RxMin", "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
     scribble();
-    b.feed(hex("0003"));
+    b.feed(hexBytes("0003"));
     QTRY_COMPARE(log, QStringList({"Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
                                    "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
 
@@ -396,7 +392,7 @@ void TestMaster::emptyFrameOfGroup255()
     Bench b;
     b.spin("Master_SBox_NetId")->setValue(255);
     QVERIFY(b.open());
-    b.feed(hex("FF02"));
+    b.feed(hexBytes("FF02"));
     b.f->w<QLineEdit>("Master_LEdit_RxMax")->setText("x");
     QVERIFY(QMetaObject::invokeMethod(b.f->dialog(), "Master_SerialRxTimeoutProcess"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
@@ -438,7 +434,7 @@ void TestMaster::framingByGaps()
 {
     Bench b;
     QVERIFY(b.open());
-    b.line.writeChunked(hex("0001020304"), 1, 5);
+    b.line.writeChunked(hexBytes("0001020304"), 1, 5);
     QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 3000));
     REQUIRE_SENT_WITHIN(b.line, 0, 18);
     QVERIFY(rig::spinUntil([&] { return !b.text("Master_TEdit_Rx").isEmpty(); }, 3000));
@@ -447,7 +443,7 @@ void TestMaster::framingByGaps()
     QCOMPARE(b.text("Master_LEdit_S1"), QStringLiteral("1"));
 
     b.f->click("Master_Butt_ClearData");
-    b.line.writeChunked(hex("000100010001"), 2, 60);
+    b.line.writeChunked(hexBytes("000100010001"), 2, 60);
     QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S1") == QStringLiteral("4"); }, 3000));
     rig::spin(60);
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 \n00 01 \n00 01 "));
@@ -464,7 +460,7 @@ void TestMaster::viewFollowsTheEndUntilScrolledAway()
     QScrollBar *bar = view->verticalScrollBar();
     auto frames = [&](int count) {
         for (int n = 0; n < count; ++n) {
-            b.line.write(QByteArray::fromHex("0003") + QByteArray(1, char(n)));
+            b.line.write(hexBytes("0003") + QByteArray(1, char(n)));
             rig::spin(60);
         }
     };
@@ -486,17 +482,17 @@ void TestMaster::clearButtons()
 {
     Bench b;
     QVERIFY(b.open());
-    b.feed(hex("0007"));
+    b.feed(hexBytes("0007"));
     QVERIFY(b.f->click("Master_Butt_ClearData"));
     QCOMPARE(b.text("Master_TEdit_Rx"), QString());
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("1"));
-    b.feed(hex("0007"));
+    b.feed(hexBytes("0007"));
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("2"));
     QVERIFY(b.f->click("Master_Butt_ClearCounter"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 07 "));
     for (const char *name : {"Master_LEdit_S7", "Master_LEdit_SlaverNum", "Master_LEdit_RxMax"})
         QCOMPARE(b.text(name), QStringLiteral("0"));
-    b.feed(hex("0007")); // counting restarted from nothing
+    b.feed(hexBytes("0007")); // counting restarted from nothing
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
 }
@@ -543,7 +539,7 @@ void TestMaster::reenteringThePageWithThePortOpen()
     b.f->choose("Master_CBox_DataBit", "7");
     b.spin("Master_SBox_NetId")->setValue(4);
     QVERIFY(b.open());
-    b.feed(hex("0409"));
+    b.feed(hexBytes("0409"));
     QCOMPARE(b.text("Master_LEdit_S9"), QStringLiteral("1"));
     QVERIFY(b.f->selectPage(0));
     QVERIFY(b.f->selectPage(1));
@@ -604,7 +600,7 @@ void TestMaster::pulledCableDoesNotSpinAndAFreshLineOpens()
     QVERIFY(b.f->click("Master_Butt_SysCmd"));
     QVERIFY(rig::spinUntil([&] { return b.spare.received().size() >= 8; }, 3000));
     QCOMPARE(b.spare.received().toHex(), QByteArray("0000aa0000ff01a9"));
-    b.spare.write(hex("0005"));
+    b.spare.write(hexBytes("0005"));
     QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S5") == QStringLiteral("1"); }, 3000));
 }
 
