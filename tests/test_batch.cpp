@@ -1,8 +1,10 @@
 // Batch addressing as a bench user runs it: one module after another is identified and given
 // the form's parameters as a slave with the next address.
 
-#include "config_bench.h"
+#include "configbench.h"
+#include "hexbytes.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -87,12 +89,12 @@ void TestBatch::consecutiveAddresses()
 
     ConfigBench b;
     QVERIFY(prepare(b, start, end));
-    QCOMPARE(b.win.text("Config_Vask_RButt_Master"), QStringLiteral("主设备"));
+    QCOMPARE(b.text("Config_Vask_RButt_Master"), QStringLiteral("主设备"));
     QVERIFY(b.win.w<QAbstractButton>("Config_Vask_RButt_Master")->isChecked());
     b.module->startBatch(given.size(), 20, 100);
 
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("停止配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("停止配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox"})
         QVERIFY2(!b.enabled(name), name);
     QVERIFY(b.enabled("Config_Vask_AtuoNet_GBox"));
@@ -112,7 +114,7 @@ void TestBatch::consecutiveAddresses()
     for (const QList<QVariant> &args : shownIds)
         ids << args.first().toInt();
     QCOMPARE(ids, startIdShown);
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox"})
         QVERIFY2(b.enabled(name), name);
 
@@ -174,7 +176,7 @@ void TestBatch::stopEndsTheQueries()
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
     QVERIFY(batchStatusBecomes(b, QStringLiteral("连接设备..."), 1000));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox",
                              "Config_Vask_AtuoNet_GBox"})
         QVERIFY2(b.enabled(name), name);
@@ -290,9 +292,9 @@ void TestBatch::enteringTheConfigurationPageEndsTheBatch()
     QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 2000));
     QVERIFY(b.win.selectPage(1));
     QVERIFY(b.win.selectPage(0));
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     QCOMPARE(b.batchStatus(), QStringLiteral("连接设备..."));
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
     QVERIFY(!b.enabled("Config_Vask_AtuoNet_GBox"));
 
     // Open again: a batch still ticking would show up on the line now.

@@ -1,11 +1,13 @@
 // The configuration page against a module on a pseudo-terminal: what goes over the line for
 // each button, how replies are framed and recognised, and what the user is told.
 
-#include "config_bench.h"
+#include "configbench.h"
+#include "hexbytes.h"
 #include "senderlog.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -255,7 +257,7 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     QVERIFY(p.win.click("Config_Butt_ReadParam"));
     QVERIFY(p.win.selectPage(1));
     QVERIFY(p.win.selectPage(0));
-    QCOMPARE(p.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
+    QCOMPARE(p.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
 
     QVERIFY(a.win.click("Config_Butt_ReadParam"));
     QVERIFY(a.win.click("Config_Butt_WriteParam"));
@@ -344,13 +346,13 @@ void TestConfig::secondInnerPageDisarmsTheCommands()
 
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口成功关闭！"));
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
     QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 2000));
     for (const char *name : commandButtons) // disabling acts on the first inner page only
         QVERIFY2(b.enabled(name), name);
     rig::spin(100);
     QVERIFY(b.open());
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
 }
 
 void TestConfig::openFailureChangesNothingElse_data()
@@ -400,7 +402,7 @@ void TestConfig::pulledAdapter()
         QCOMPARE(b.status(), QStringLiteral(" 串口打开成功！"));
 
     // The button still offers closing; after it a fresh adapter opens as usual.
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口成功关闭！"));
     PtyLine fresh;
@@ -408,7 +410,7 @@ void TestConfig::pulledAdapter()
     b.win.setPortNames({fresh.portName()});
     QVERIFY(b.win.selectPage(1));
     QVERIFY(b.win.selectPage(0));
-    QCOMPARE(b.win.text("Config_CBox_SerialCom"), fresh.portName());
+    QCOMPARE(b.text("Config_CBox_SerialCom"), fresh.portName());
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口打开成功！"));
     QVERIFY(b.readOk());
