@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QRadioButton>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -103,21 +102,6 @@ const QList<FormRow> &formRows()
     return rows;
 }
 
-// A splitter's order is its own widget order; its child list is reshuffled by its handles.
-QStringList childWidgetNames(QObject *parent)
-{
-    QStringList names;
-    if (auto *splitter = qobject_cast<QSplitter *>(parent)) {
-        for (int i = 0; i < splitter->count(); ++i)
-            names << splitter->widget(i)->objectName();
-        return names;
-    }
-    for (QObject *child : parent->children())
-        if (child->isWidgetType() && !child->objectName().startsWith("qt_"))
-            names << child->objectName();
-    return names;
-}
-
 } // namespace
 
 class TestConfigForm : public QObject
@@ -187,7 +171,7 @@ void TestConfigForm::childrenInCreationAndRaiseOrder()
 {
     WindowFixture win;
     auto children = [&](const char *name) {
-        QObject *o = win.dialog()->findChild<QObject *>(QString::fromLatin1(name));
+        QWidget *o = win.dialog()->findChild<QWidget *>(QString::fromLatin1(name));
         return o ? childWidgetNames(o) : QStringList{"<missing>"};
     };
     QCOMPARE(children("RF_Reset"),

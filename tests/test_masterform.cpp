@@ -122,14 +122,8 @@ void TestMasterForm::pageSitsSecondWithItsTitle()
     QCOMPARE(tabs->tabText(1), QStringLiteral("多对一主"));
     QCOMPARE(page->styleSheet(), QString());
     QVERIFY(!page->layout());
-    QWidgetList direct;
-    for (QObject *child : page->children())
-        if (child->isWidgetType())
-            direct.append(static_cast<QWidget *>(child));
-    QStringList names;
-    for (QWidget *child : direct)
-        names << child->objectName();
-    QCOMPARE(names, QStringList({"groupBox_2", "groupBox_3", "groupBox_4", "groupBox_5", "groupBox_7", "splitter_82"}));
+    QCOMPARE(childWidgetNames(page),
+             QStringList({"groupBox_2", "groupBox_3", "groupBox_4", "groupBox_5", "groupBox_7", "splitter_82"}));
 }
 
 void TestMasterForm::everyWidgetOfThePage()
@@ -152,10 +146,7 @@ void TestMasterForm::everyWidgetOfThePage()
     for (const auto &entry : order) {
         auto *splitter = f.w<QSplitter>(entry.first);
         QVERIFY(splitter);
-        QStringList names;
-        for (int i = 0; i < splitter->count(); ++i)
-            names << splitter->widget(i)->objectName();
-        QCOMPARE(names, entry.second);
+        QCOMPARE(childWidgetNames(splitter), entry.second);
     }
 }
 

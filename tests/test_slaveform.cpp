@@ -200,18 +200,12 @@ void TestSlaveForm::splittersAndStacking()
         auto *splitter = f.w<QSplitter>(s.splitter);
         QVERIFY(splitter);
         QCOMPARE(splitter->orientation(), Qt::Horizontal);
-        QCOMPARE(splitter->count(), 2);
-        QCOMPARE(splitter->widget(0)->objectName(), s.holders[0]);
-        QCOMPARE(splitter->widget(1)->objectName(), s.holders[1]);
+        QCOMPARE(childWidgetNames(splitter), s.holders);
     }
     // Later siblings lie above earlier ones where the group boxes overlap.
     QWidget *page = f.w<QWidget>("Slaver");
     QVERIFY(page);
-    QStringList boxes;
-    for (QObject *child : page->children())
-        if (child->isWidgetType())
-            boxes << child->objectName();
-    QCOMPARE(boxes, (QStringList{"groupBox_8", "groupBox_9", "groupBox_10"}));
+    QCOMPARE(childWidgetNames(page), (QStringList{"groupBox_8", "groupBox_9", "groupBox_10"}));
 }
 
 void TestSlaveForm::spinBoxes()

@@ -130,6 +130,20 @@ QStringList itemTexts(const QComboBox *box)
     return items;
 }
 
+QStringList childWidgetNames(const QWidget *parent)
+{
+    QStringList names;
+    if (auto *splitter = qobject_cast<const QSplitter *>(parent)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            names << splitter->widget(i)->objectName();
+        return names;
+    }
+    for (QObject *child : parent->children())
+        if (child->isWidgetType())
+            names << child->objectName();
+    return names;
+}
+
 QStringList itemNames(const QLayout *layout)
 {
     QStringList names;

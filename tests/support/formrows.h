@@ -48,6 +48,9 @@ void checkFormRows(QWidget *root, const QList<FormRow> &rows, const QStringList 
 void checkLayoutRows(QWidget *root, const QList<LayoutRow> &rows);
 
 QStringList itemTexts(const QComboBox *box);
+// In the order the user sees them stacked or lined up: a splitter's parts in its own order (its
+// child list is reshuffled by its handles), any other widget's children in creation and raise order.
+QStringList childWidgetNames(const QWidget *parent);
 // A nested layout stands by its name, a spacer as "<spacer>".
 QStringList itemNames(const QLayout *layout);
 
