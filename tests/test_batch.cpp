@@ -38,11 +38,6 @@ bool prepare(ConfigBench &b, int start, int end, int intervalMs = 500)
     return true;
 }
 
-bool batchStatusBecomes(const ConfigBench &b, const QString &text, int ms)
-{
-    return rig::spinUntil([&] { return b.batchStatus() == text; }, ms);
-}
-
 } // namespace
 
 class TestBatch : public QObject
@@ -104,7 +99,7 @@ void TestBatch::consecutiveAddresses()
     }
     QSignalSpy shownIds(b.spinBox("Config_Vask_SBox_StartId"), qOverload<int>(&QSpinBox::valueChanged));
 
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("所有设备配置完成！"), 1500 + 800 * given.size()));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("所有设备配置完成！"), 1500 + 800 * given.size()));
     QVERIFY(rig::spinUntil([&] { return b.module->modulesLeft() == 0; }, 1000));
     QList<QByteArray> expected;
     for (int address : given)
@@ -165,7 +160,7 @@ void TestBatch::unacknowledgedWriteIsRetried()
     const QByteArray once = identify + batchFrame(3);
     QCOMPARE(b.line.received().toHex(' '), (once + once).toHex(' '));
     b.line.write(SimModule::ack());
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("成功，请插入新设备！"), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("成功，请插入新设备！"), 1000));
     QCOMPARE(b.spinBox("Config_Vask_SBox_StartId")->value(), 4);
 }
 
@@ -174,7 +169,7 @@ void TestBatch::stopEndsTheQueries()
     ConfigBench b(false);
     QVERIFY(prepare(b, 1, 5));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("连接设备..."), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
     QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox",
@@ -285,7 +280,7 @@ void TestBatch::enteringTheConfigurationPageEndsTheBatch()
     ConfigBench b(false);
     QVERIFY(prepare(b, 1, 5));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("连接设备..."), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
     // Closed by its button first: closing leaves the batch running, and the reopened port below
     // is then a fresh one whatever the page switch does with it.
     b.win.click("Config_Butt_OpenSerial");

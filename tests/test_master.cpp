@@ -118,7 +118,7 @@ void TestMaster::repeatedSyncAndTheOtherButtonIgnored()
     // off the timing: the next tick ends the repetition and sends nothing
     b.check("Master_Check_Ontime", false);
     const int before = b.line.received().size();
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_Butt_SysCmd") == QStringLiteral("同步命令"); }, 3000));
+    QVERIFY(b.awaitText("Master_Butt_SysCmd", QStringLiteral("同步命令"), 3000));
     rig::spin(450);
     QCOMPARE(b.line.received().size(), before);
     QCOMPARE(b.line.received().toHex(), sync.repeated(before / sync.size()).toHex());
@@ -418,7 +418,7 @@ void TestMaster::framingByGaps()
 
     b.win.click("Master_Butt_ClearData");
     b.line.writeChunked(hexBytes("000100010001"), 2, 60);
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S1") == QStringLiteral("4"); }, 3000));
+    QVERIFY(b.awaitText("Master_LEdit_S1", QStringLiteral("4"), 3000));
     rig::spin(60);
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 \n00 01 \n00 01 "));
 }
@@ -493,7 +493,7 @@ void TestMaster::closedPortSendsNothingButRuns()
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
     rig::spin(450);
     b.check("Master_Check_Ontime", false); // the ticks run: the next one ends it
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_Butt_SysCmd") == QStringLiteral("同步命令"); }, 3000));
+    QVERIFY(b.awaitText("Master_Butt_SysCmd", QStringLiteral("同步命令"), 3000));
     b.check("Master_Check_Ontime", true);
     b.win.setText("Master_TEdit_Tx", "x");
     QVERIFY(b.win.click("Master_Butt_Tx"));
@@ -576,7 +576,7 @@ void TestMaster::pulledCableDoesNotSpinAndAFreshLineOpens()
     QVERIFY(rig::spinUntil([&] { return b.spare.received().size() >= 8; }, 3000));
     QCOMPARE(b.spare.received().toHex(), QByteArray("0000aa0000ff01a9"));
     b.spare.write(hexBytes("0005"));
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S5") == QStringLiteral("1"); }, 3000));
+    QVERIFY(b.awaitText("Master_LEdit_S5", QStringLiteral("1"), 3000));
 }
 
 QTEST_MAIN(TestMaster)

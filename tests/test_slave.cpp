@@ -499,7 +499,7 @@ void TestSlave::timedSending()
 
     // Unchecked: the next tick ends it without sending.
     p.check("Slaver_Check_OnTime", false);
-    QVERIFY(p.win.spinUntil([&] { return p.text("Slaver_Butt_Tx") == QStringLiteral("发送"); }, 5000));
+    QVERIFY(p.awaitText("Slaver_Butt_Tx", QStringLiteral("发送"), 5000));
     p.win.spin(20);
     const QByteArray settled = p.line(0).received();
     p.win.spin(200);

@@ -25,7 +25,7 @@ bool ConfigBench::awaitSent(int from, int bytes, int timeoutMs)
 bool ConfigBench::readOk()
 {
     win.click("Config_Butt_ReadParam");
-    const bool ok = rig::spinUntil([this] { return status() == QStringLiteral("读取成功！"); }, 2000);
+    const bool ok = awaitStatus(QStringLiteral("读取成功！"));
     if (!ok)
         qWarning("read not answered: status \"%s\", sent %d, line got %s", qPrintable(status()), int(line.sent().size()),
                  line.received().toHex(' ').constData());

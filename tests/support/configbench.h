@@ -21,6 +21,15 @@ struct ConfigBench : PageBench {
     QString status() const { return text("Config_Lab_SerialStatus"); }
     QString batchStatus() const { return text("Config_Vask_Lab_AutoStatus"); }
 
+    bool awaitStatus(const QString &shown, int timeoutMs = 2000) const
+    {
+        return awaitText("Config_Lab_SerialStatus", shown, timeoutMs);
+    }
+    bool awaitBatchStatus(const QString &shown, int timeoutMs) const
+    {
+        return awaitText("Config_Vask_Lab_AutoStatus", shown, timeoutMs);
+    }
+
     // Opens the port by its button and waits until the far end sees it.
     bool open();
     // Waits until the far end has received `bytes` more than it had when `from` was taken.

@@ -55,6 +55,11 @@ void PageBench::check(const char *objectName, bool on) const
     win.w<QCheckBox>(objectName)->setChecked(on);
 }
 
+bool PageBench::awaitText(const char *objectName, const QString &shown, int timeoutMs) const
+{
+    return rig::spinUntil([&] { return text(objectName) == shown; }, timeoutMs);
+}
+
 bool PageBench::awaitPeers(std::initializer_list<int> which, int timeoutMs) const
 {
     return rig::spinUntil([&] {

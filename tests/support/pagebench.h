@@ -33,6 +33,8 @@ struct PageBench {
     bool enabled(const char *objectName) const;
     QSpinBox *spinBox(const char *objectName) const;
     void check(const char *objectName, bool on) const;
+    // Until the widget's text is this one.
+    bool awaitText(const char *objectName, const QString &shown, int timeoutMs) const;
     // Until the far ends of these lines see their port opened.
     bool awaitPeers(std::initializer_list<int> which, int timeoutMs = 5000) const;
 

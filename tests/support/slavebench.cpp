@@ -22,6 +22,5 @@ bool SlaveBench::open(const QString &list)
 
 bool SlaveBench::awaitCount(int row, const QString &shown) const
 {
-    const QByteArray name = rowName("LEdit_Rx", row);
-    return rig::spinUntil([&] { return text(name.constData()) == shown; }, 5000);
+    return awaitText(rowName("LEdit_Rx", row).constData(), shown, 5000);
 }
