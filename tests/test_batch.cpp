@@ -1,8 +1,10 @@
 // Batch addressing as a bench user runs it: one module after another is identified and given
 // the form's parameters as a slave with the next address.
 
-#include "config_bench.h"
+#include "configbench.h"
+#include "hexbytes.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -34,11 +36,6 @@ bool prepare(ConfigBench &b, int start, int end, int intervalMs = 500)
     b.spinBox("Config_Vask_SBox_Time")->setValue(intervalMs);
     b.line.clearReceived();
     return true;
-}
-
-bool batchStatusBecomes(const ConfigBench &b, const QString &text, int ms)
-{
-    return rig::spinUntil([&] { return b.batchStatus() == text; }, ms);
 }
 
 } // namespace
@@ -87,12 +84,12 @@ void TestBatch::consecutiveAddresses()
 
     ConfigBench b;
     QVERIFY(prepare(b, start, end));
-    QCOMPARE(b.win.text("Config_Vask_RButt_Master"), QStringLiteral("主设备"));
+    QCOMPARE(b.text("Config_Vask_RButt_Master"), QStringLiteral("主设备"));
     QVERIFY(b.win.w<QAbstractButton>("Config_Vask_RButt_Master")->isChecked());
     b.module->startBatch(given.size(), 20, 100);
 
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("停止配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("停止配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox"})
         QVERIFY2(!b.enabled(name), name);
     QVERIFY(b.enabled("Config_Vask_AtuoNet_GBox"));
@@ -102,7 +99,7 @@ void TestBatch::consecutiveAddresses()
     }
     QSignalSpy shownIds(b.spinBox("Config_Vask_SBox_StartId"), qOverload<int>(&QSpinBox::valueChanged));
 
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("所有设备配置完成！"), 1500 + 800 * given.size()));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("所有设备配置完成！"), 1500 + 800 * given.size()));
     QVERIFY(rig::spinUntil([&] { return b.module->modulesLeft() == 0; }, 1000));
     QList<QByteArray> expected;
     for (int address : given)
@@ -112,7 +109,7 @@ void TestBatch::consecutiveAddresses()
     for (const QList<QVariant> &args : shownIds)
         ids << args.first().toInt();
     QCOMPARE(ids, startIdShown);
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox"})
         QVERIFY2(b.enabled(name), name);
 
@@ -163,7 +160,7 @@ void TestBatch::unacknowledgedWriteIsRetried()
     const QByteArray once = identify + batchFrame(3);
     QCOMPARE(b.line.received().toHex(' '), (once + once).toHex(' '));
     b.line.write(SimModule::ack());
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("成功，请插入新设备！"), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("成功，请插入新设备！"), 1000));
     QCOMPARE(b.spinBox("Config_Vask_SBox_StartId")->value(), 4);
 }
 
@@ -172,9 +169,9 @@ void TestBatch::stopEndsTheQueries()
     ConfigBench b(false);
     QVERIFY(prepare(b, 1, 5));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("连接设备..."), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox",
                              "Config_Vask_AtuoNet_GBox"})
         QVERIFY2(b.enabled(name), name);
@@ -283,16 +280,16 @@ void TestBatch::enteringTheConfigurationPageEndsTheBatch()
     ConfigBench b(false);
     QVERIFY(prepare(b, 1, 5));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(batchStatusBecomes(b, QStringLiteral("连接设备..."), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
     // Closed by its button first: closing leaves the batch running, and the reopened port below
     // is then a fresh one whatever the page switch does with it.
     b.win.click("Config_Butt_OpenSerial");
     QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 2000));
     QVERIFY(b.win.selectPage(1));
     QVERIFY(b.win.selectPage(0));
-    QCOMPARE(b.win.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     QCOMPARE(b.batchStatus(), QStringLiteral("连接设备..."));
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
     QVERIFY(!b.enabled("Config_Vask_AtuoNet_GBox"));
 
     // Open again: a batch still ticking would show up on the line now.

@@ -1,11 +1,13 @@
 // The configuration page against a module on a pseudo-terminal: what goes over the line for
 // each button, how replies are framed and recognised, and what the user is told.
 
-#include "config_bench.h"
+#include "configbench.h"
+#include "hexbytes.h"
 #include "senderlog.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace {
@@ -36,11 +38,6 @@ const char *const groups[] = {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Co
                               "Config_Vask_AtuoNet_GBox"};
 const char *const commandButtons[] = {"Config_Butt_ReadParam", "Config_Butt_WriteParam", "Config_Butt_RecoverParam",
                                       "Config_Butt_ResetDevice"};
-
-bool statusBecomes(const ConfigBench &b, const QString &text, int ms = 2000)
-{
-    return rig::spinUntil([&] { return b.status() == text; }, ms);
-}
 
 } // namespace
 
@@ -77,7 +74,7 @@ void TestConfig::writeSendsTheFormAsOneFrame()
     QVERIFY(b.win.click("Config_Butt_WriteParam"));
     QCOMPARE(b.status(), QStringLiteral("写入设备参数..."));
     QVERIFY(b.awaitSent(0, 18));
-    QVERIFY(statusBecomes(b, QStringLiteral("写入成功！")));
+    QVERIFY(b.awaitStatus(QStringLiteral("写入成功！")));
     QCOMPARE(b.line.received().toHex(' '), exampleFrame.toHex(' '));
     QCOMPARE(b.line.chunks().size(), 1);
     QCOMPARE(b.module->params().toHex(' '), exampleFrame.mid(2).toHex(' '));
@@ -255,7 +252,7 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     QVERIFY(p.win.click("Config_Butt_ReadParam"));
     QVERIFY(p.win.selectPage(1));
     QVERIFY(p.win.selectPage(0));
-    QCOMPARE(p.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
+    QCOMPARE(p.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
 
     QVERIFY(a.win.click("Config_Butt_ReadParam"));
     QVERIFY(a.win.click("Config_Butt_WriteParam"));
@@ -268,8 +265,8 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     rig::spin(2700); // the wait may end up to 5 % early on a coarse timer
     QCOMPARE(a.status(), QStringLiteral("写入设备参数..."));
     QCOMPARE(r.status(), QStringLiteral("恢复设备参数..."));
-    QVERIFY(statusBecomes(a, QStringLiteral("读取失败！"), 1000));
-    QVERIFY(statusBecomes(r, QStringLiteral("恢复失败！"), 1000));
+    QVERIFY(a.awaitStatus(QStringLiteral("读取失败！"), 1000));
+    QVERIFY(r.awaitStatus(QStringLiteral("恢复失败！"), 1000));
     rig::spin(200);
     QCOMPARE(a.status(), QStringLiteral("读取失败！")); // the write's own failure is not reported with it
     QCOMPARE(z.status(), QStringLiteral("设备复位！")); // a reset waits for nothing
@@ -277,7 +274,7 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
 
     r.line.write(SimModule::ack());
     a.line.write(SimModule::ack());
-    QVERIFY(statusBecomes(a, QStringLiteral("写入成功！"), 1000)); // the write was still pending
+    QVERIFY(a.awaitStatus(QStringLiteral("写入成功！"), 1000)); // the write was still pending
     rig::spin(80);
     QCOMPARE(r.status(), QStringLiteral("恢复失败！")); // the restore ended with its failure
     QCOMPARE(a.line.received().toHex(' ').left(5), QByteArray("c1 f0"));
@@ -350,13 +347,13 @@ void TestConfig::secondInnerPageDisarmsTheCommands()
 
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口成功关闭！"));
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
     QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 2000));
     for (const char *name : commandButtons) // disabling acts on the first inner page only
         QVERIFY2(b.enabled(name), name);
     rig::spin(100);
     QVERIFY(b.open());
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
 }
 
 void TestConfig::openFailureChangesNothingElse_data()
@@ -401,12 +398,12 @@ void TestConfig::pulledAdapter()
     const double share = WindowFixture::cpuShareOver(2000);
     QVERIFY2(share < 0.10, qPrintable(QString("CPU share %1 after the hang-up").arg(share)));
     if (awaitingReply)
-        QVERIFY(statusBecomes(b, QStringLiteral("读取失败！"), 2000));
+        QVERIFY(b.awaitStatus(QStringLiteral("读取失败！"), 2000));
     else
         QCOMPARE(b.status(), QStringLiteral(" 串口打开成功！"));
 
     // The button still offers closing; after it a fresh adapter opens as usual.
-    QCOMPARE(b.win.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
+    QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("关闭串口"));
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口成功关闭！"));
     PtyLine fresh;
@@ -414,7 +411,7 @@ void TestConfig::pulledAdapter()
     b.win.setPortNames({fresh.portName()});
     QVERIFY(b.win.selectPage(1));
     QVERIFY(b.win.selectPage(0));
-    QCOMPARE(b.win.text("Config_CBox_SerialCom"), fresh.portName());
+    QCOMPARE(b.text("Config_CBox_SerialCom"), fresh.portName());
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口打开成功！"));
     QVERIFY(b.readOk());

@@ -2,8 +2,8 @@
 // slave page's port list parser and the master page's frame analysis in the real window. Seeded,
 // so a failure repeats; each case runs for a fixed time, not a fixed count, so that the suite stays
 // quick under the sanitizers too.
-#include "../bench/fuzz/checks.h"
 #include "fixture.h"
+#include "fuzzchecks.h"
 
 #include <QElapsedTimer>
 #include <QTest>

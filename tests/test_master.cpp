@@ -2,12 +2,12 @@
 // received frames are counted and shown, and what entering the page and pulling a cable do.
 
 #include "fixture.h"
-#include "buffers.h"
+#include "hexbytes.h"
+#include "masterbench.h"
 #include "ptyline.h"
 #include "senderlog.h"
 #include "spin.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -17,14 +17,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include <memory>
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // A repetition can only be late: the i-th one leaves no earlier than i periods after the click,
 // less what a coarse timer may fire early each time (5 %) and the clock's whole milliseconds.
@@ -45,33 +39,6 @@ QList<QByteArray> framesOf(const PtyLine &line, int gapMs = 100)
         frames << chunk.bytes;
     return frames;
 }
-
-// One window on the master page with one recording line listed (or more).
-struct Bench {
-    PtyLine line;
-    PtyLine spare;
-    std::unique_ptr<WindowFixture> f;
-
-    Bench()
-    {
-        f = std::make_unique<WindowFixture>(QStringList{line.portName(), spare.portName()});
-        f->selectPage(1);
-    }
-    QSpinBox *spin(const char *name) const { return f->w<QSpinBox>(name); }
-    void check(const char *name, bool on) const { f->w<QCheckBox>(name)->setChecked(on); }
-    bool open()
-    {
-        return f->click("Master_Butt_OpenSerial")
-            && rig::spinUntil([this] { return line.peerOpened(); }, 3000);
-    }
-    QString text(const char *name) const { return f->text(name); }
-    void feed(const QByteArray &frame)
-    {
-        line.write(frame);
-        if (!WindowFixture::framed(MasterRxData))
-            qWarning("Bench: the window did not end the frame %s", frame.toHex(' ').constData());
-    }
-};
 
 } // namespace
 
@@ -109,22 +76,22 @@ void TestMaster::syncCommandCarriesTheGroup_data()
 {
     QTest::addColumn<int>("group");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("0") << 0 << hex("0000AA0000FF01A9");
-    QTest::newRow("1") << 1 << hex("0100AA0000FF01AA");
-    QTest::newRow("255") << 255 << hex("FF00AA0000FF02A8");
+    QTest::newRow("0") << 0 << hexBytes("0000AA0000FF01A9");
+    QTest::newRow("1") << 1 << hexBytes("0100AA0000FF01AA");
+    QTest::newRow("255") << 255 << hexBytes("FF00AA0000FF02A8");
 }
 
 void TestMaster::syncCommandCarriesTheGroup()
 {
     QFETCH(int, group);
     QFETCH(QByteArray, bytes);
-    Bench b;
-    b.spin("Master_SBox_NetId")->setValue(group);
+    MasterBench b;
+    b.spinBox("Master_SBox_NetId")->setValue(group);
     QVERIFY(b.open());
-    QVERIFY(b.spin("Master_SBox_NetId")->isReadOnly());
+    QVERIFY(b.spinBox("Master_SBox_NetId")->isReadOnly());
     b.check("Master_Check_Ontime", true); // but a period of 0 is no timing
-    b.spin("Master_SBox_Time")->setValue(0);
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    b.spinBox("Master_SBox_Time")->setValue(0);
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QVERIFY(rig::spinUntil([&] { return b.line.received().size() >= 8; }, 3000));
     rig::spin(300);
     QCOMPARE(b.line.received().toHex(), bytes.toHex());
@@ -133,25 +100,25 @@ void TestMaster::syncCommandCarriesTheGroup()
 
 void TestMaster::repeatedSyncAndTheOtherButtonIgnored()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.spin("Master_SBox_Time")->setValue(200);
+    b.spinBox("Master_SBox_Time")->setValue(200);
     b.check("Master_Check_Ontime", true);
-    b.f->setText("Master_TEdit_Tx", "AB");
+    b.win.setText("Master_TEdit_Tx", "AB");
     b.check("Master_Check_Hex", true);
-    const QByteArray sync = hex("0000AA0000FF01A9");
+    const QByteArray sync = hexBytes("0000AA0000FF01A9");
     const qint64 clickedAt = PtyLine::nowMs();
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
     rig::spin(100);
-    QVERIFY(b.f->click("Master_Butt_Tx")); // ignored while the sync repeats
+    QVERIFY(b.win.click("Master_Butt_Tx")); // ignored while the sync repeats
     QCOMPARE(b.text("Master_Butt_Tx"), QStringLiteral("发送"));
     // Enough repetitions for a period a tenth too short to fall behind its floor.
     QVERIFY(rig::spinUntil([&] { return b.line.received().size() >= 6 * sync.size(); }, 5000));
     // off the timing: the next tick ends the repetition and sends nothing
     b.check("Master_Check_Ontime", false);
     const int before = b.line.received().size();
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_Butt_SysCmd") == QStringLiteral("同步命令"); }, 3000));
+    QVERIFY(b.awaitText("Master_Butt_SysCmd", QStringLiteral("同步命令"), 3000));
     rig::spin(450);
     QCOMPARE(b.line.received().size(), before);
     QCOMPARE(b.line.received().toHex(), sync.repeated(before / sync.size()).toHex());
@@ -162,10 +129,10 @@ void TestMaster::repeatedSyncAndTheOtherButtonIgnored()
     // a stop click ends it at once as well
     b.check("Master_Check_Ontime", true);
     b.line.clearReceived();
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QVERIFY(rig::spinUntil([&] { return b.line.received().size() >= 8; }, 3000));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("同步命令"));
     b.line.clearReceived();
     rig::spin(450);
@@ -174,17 +141,17 @@ void TestMaster::repeatedSyncAndTheOtherButtonIgnored()
 
 void TestMaster::timedSendingIgnoresTheSyncButton()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.spin("Master_SBox_Time")->setValue(200);
+    b.spinBox("Master_SBox_Time")->setValue(200);
     b.check("Master_Check_Ontime", true);
-    b.f->setText("Master_TEdit_Tx", "hi");
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    b.win.setText("Master_TEdit_Tx", "hi");
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QCOMPARE(b.text("Master_Butt_Tx"), QStringLiteral("停止发送"));
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("同步命令"));
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 3; }, 3000));
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QCOMPARE(b.text("Master_Butt_Tx"), QStringLiteral("发送"));
     rig::spin(300);
     for (const QByteArray &frame : framesOf(b.line))
@@ -196,10 +163,10 @@ void TestMaster::addressSweep_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("end");
     QTest::addColumn<QByteArray>("addresses");
-    QTest::newRow("1..3") << 1 << 3 << hex("010203010203");
-    QTest::newRow("5, end 2") << 5 << 2 << hex("050505050505");
-    QTest::newRow("250..255 wraps to 250") << 250 << 255 << hex("FAFBFCFDFEFFFAFB");
-    QTest::newRow("255..255") << 255 << 255 << hex("FFFFFF");
+    QTest::newRow("1..3") << 1 << 3 << hexBytes("010203010203");
+    QTest::newRow("5, end 2") << 5 << 2 << hexBytes("050505050505");
+    QTest::newRow("250..255 wraps to 250") << 250 << 255 << hexBytes("FAFBFCFDFEFFFAFB");
+    QTest::newRow("255..255") << 255 << 255 << hexBytes("FFFFFF");
 }
 
 void TestMaster::addressSweep()
@@ -207,18 +174,18 @@ void TestMaster::addressSweep()
     QFETCH(int, start);
     QFETCH(int, end);
     QFETCH(QByteArray, addresses);
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.spin("Master_SBox_StartId")->setValue(start);
-    b.spin("Master_SBox_EndId")->setValue(end);
-    b.spin("Master_SBox_Time")->setValue(200);
+    b.spinBox("Master_SBox_StartId")->setValue(start);
+    b.spinBox("Master_SBox_EndId")->setValue(end);
+    b.spinBox("Master_SBox_Time")->setValue(200);
     b.check("Master_Check_Ontime", true);
     b.check("Master_Check_Hex", true);
     b.check("Master_Check_Addr", true);
-    b.f->setText("Master_TEdit_Tx", "01 02");
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    b.win.setText("Master_TEdit_Tx", "01 02");
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= addresses.size(); }, 10000));
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QByteArray got;
     for (const QByteArray &frame : framesOf(b.line).mid(0, addresses.size())) {
         QCOMPARE(frame.size(), 3);
@@ -230,38 +197,38 @@ void TestMaster::addressSweep()
 
 void TestMaster::singleSendLeavesTheSweepAlone()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.spin("Master_SBox_StartId")->setValue(3);
-    b.spin("Master_SBox_EndId")->setValue(9);
-    b.spin("Master_SBox_Time")->setValue(200);
+    b.spinBox("Master_SBox_StartId")->setValue(3);
+    b.spinBox("Master_SBox_EndId")->setValue(9);
+    b.spinBox("Master_SBox_Time")->setValue(200);
     b.check("Master_Check_Hex", true);
-    b.f->setText("Master_TEdit_Tx", "01 02");
+    b.win.setText("Master_TEdit_Tx", "01 02");
 
     // Never swept yet: a timed send that gets its address byte on the way starts at the start.
     b.check("Master_Check_Ontime", true);
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 1; }, 3000));
     b.check("Master_Check_Addr", true);
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 3; }, 3000));
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     rig::spin(100);
-    QCOMPARE(framesOf(b.line), QList<QByteArray>({hex("0102"), hex("030102"), hex("040102")}));
+    QCOMPARE(framesOf(b.line), QList<QByteArray>({hexBytes("0102"), hexBytes("030102"), hexBytes("040102")}));
 
     // A single send carries the start address and leaves the next address (5) where it was.
     b.line.clearReceived();
     b.check("Master_Check_Ontime", false);
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     rig::spin(150);
     b.check("Master_Check_Addr", false);
     b.check("Master_Check_Ontime", true);
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 2; }, 3000));
     b.check("Master_Check_Addr", true);
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 3; }, 3000));
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     rig::spin(100);
-    QCOMPARE(framesOf(b.line), QList<QByteArray>({hex("030102"), hex("0102"), hex("050102")}));
+    QCOMPARE(framesOf(b.line), QList<QByteArray>({hexBytes("030102"), hexBytes("0102"), hexBytes("050102")}));
 }
 
 void TestMaster::payloadRules_data()
@@ -270,12 +237,12 @@ void TestMaster::payloadRules_data()
     QTest::addColumn<bool>("hexMode");
     QTest::addColumn<bool>("address");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("hex with address 7") << "01 02" << true << true << hex("070102");
-    QTest::newRow("hex without address") << "01 02" << true << false << hex("0102");
+    QTest::newRow("hex with address 7") << "01 02" << true << true << hexBytes("070102");
+    QTest::newRow("hex without address") << "01 02" << true << false << hexBytes("0102");
     QTest::newRow("text ignores the address") << "01 02" << false << true << QByteArray("01 02");
-    QTest::newRow("text goes as UTF-8") << QStringLiteral("中a") << false << false << hex("E4B8AD61");
+    QTest::newRow("text goes as UTF-8") << QStringLiteral("中a") << false << false << hexBytes("E4B8AD61");
     QTest::newRow("text ends at NUL") << QString::fromUtf8("ab\0cd", 5) << false << false << QByteArray("ab");
-    QTest::newRow("bad hex gives the address alone") << "zz" << true << true << hex("07");
+    QTest::newRow("bad hex gives the address alone") << "zz" << true << true << hexBytes("07");
 }
 
 void TestMaster::payloadRules()
@@ -284,13 +251,13 @@ void TestMaster::payloadRules()
     QFETCH(bool, hexMode);
     QFETCH(bool, address);
     QFETCH(QByteArray, bytes);
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.spin("Master_SBox_StartId")->setValue(7);
+    b.spinBox("Master_SBox_StartId")->setValue(7);
     b.check("Master_Check_Hex", hexMode);
     b.check("Master_Check_Addr", address);
-    b.f->w<QTextEdit>("Master_TEdit_Tx")->setPlainText(text);
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    b.win.w<QTextEdit>("Master_TEdit_Tx")->setPlainText(text);
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QVERIFY(rig::spinUntil([&] { return b.line.received().size() >= bytes.size(); }, 3000));
     rig::spin(100);
     QCOMPARE(b.line.received().toHex(), bytes.toHex());
@@ -299,35 +266,36 @@ void TestMaster::payloadRules()
 
 void TestMaster::framesAreFilteredCountedAndShown()
 {
-    Bench b;
-    b.spin("Master_SBox_NetId")->setValue(5);
+    MasterBench b;
+    b.spinBox("Master_SBox_NetId")->setValue(5);
     QVERIFY(b.open());
-    b.feed(hex("0603AA")); // another group: no trace
+    b.feed(hexBytes("0603AA")); // another group: no trace
     QCOMPARE(b.text("Master_TEdit_Rx"), QString());
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("0"));
 
     // one byte, address 0 and address 65: shown, counted for nobody
-    b.feed(hex("05"));
-    b.feed(hex("0500"));
-    b.feed(hex("0541"));
+    b.feed(hexBytes("05"));
+    b.feed(hexBytes("0500"));
+    b.feed(hexBytes("0541"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("05 \n05 00 \n05 41 "));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("0"));
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_RxMin"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_RxLost"), QStringLiteral("0"));
     for (int n = 1; n <= 64; ++n)
-        QCOMPARE(b.f->w<QLineEdit>(qPrintable(QStringLiteral("Master_LEdit_S%1").arg(n)))->text(), QStringLiteral("0"));
+        QCOMPARE(b.win.w<QLineEdit>(qPrintable(QStringLiteral("Master_LEdit_S%1").arg(n)))->text(),
+                 QStringLiteral("0"));
 
-    b.feed(hex("0503AA"));
+    b.feed(hexBytes("0503AA"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("1"));
-    QCOMPARE(b.f->w<QLineEdit>("Master_LEdit_S3")->maxLength(), 1);
+    QCOMPARE(b.win.w<QLineEdit>("Master_LEdit_S3")->maxLength(), 1);
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("3"));
     QTRY_VERIFY(b.text("Master_TEdit_Rx").endsWith(QStringLiteral("\n05 03 aa ")));
-    b.feed(hex("0503"));
+    b.feed(hexBytes("0503"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S3"), QStringLiteral("2"));
-    b.feed(hex("0540")); // slave 64, the last field
+    b.feed(hexBytes("0540")); // slave 64, the last field
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("2"));
     QCOMPARE(b.text("Master_LEdit_S64"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_S63"), QStringLiteral("0"));
@@ -337,17 +305,17 @@ void TestMaster::statistics_data()
 {
     QTest::addColumn<QByteArray>("addresses"); // one frame per byte, in this order
     QTest::addColumn<QStringList>("shown");    // slaves, most, least, difference
-    QTest::newRow("0/5/3") << hex("0203020302030202") << QStringList({"2", "2", "3", "2"});
-    QTest::newRow("4/4") << hex("0201020102010201") << QStringList({"2", "1", "1", "0"});
-    QTest::newRow("64 alone") << hex("4040") << QStringList({"1", "64", "64", "0"});
+    QTest::newRow("0/5/3") << hexBytes("0203020302030202") << QStringList({"2", "2", "3", "2"});
+    QTest::newRow("4/4") << hexBytes("0201020102010201") << QStringList({"2", "1", "1", "0"});
+    QTest::newRow("64 alone") << hexBytes("4040") << QStringList({"1", "64", "64", "0"});
 }
 
 void TestMaster::statistics()
 {
     QFETCH(QByteArray, addresses);
     QFETCH(QStringList, shown);
-    Bench b;
-    b.spin("Master_SBox_NetId")->setValue(9);
+    MasterBench b;
+    b.spinBox("Master_SBox_NetId")->setValue(9);
     QVERIFY(b.open());
     for (char a : addresses)
         b.feed(QByteArray(1, 9) + a);
@@ -358,36 +326,36 @@ void TestMaster::statistics()
 
 void TestMaster::displaysChangeInOrder()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
     QStringList log;
     const QStringList watched = {"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax",
                                  "Master_LEdit_RxMin", "Master_LEdit_S1", "Master_LEdit_S3", "Master_LEdit_S64"};
     for (const QString &name : watched) {
-        auto *edit = b.f->w<QLineEdit>(qPrintable(name));
+        auto *edit = b.win.w<QLineEdit>(qPrintable(name));
         connect(edit, &QLineEdit::textChanged, this, [&log, name] { log << name; });
     }
-    auto *rx = b.f->w<QTextEdit>("Master_TEdit_Rx");
+    auto *rx = b.win.w<QTextEdit>("Master_TEdit_Rx");
     connect(rx, &QTextEdit::textChanged, this, [&log] { log << "Master_TEdit_Rx"; });
     auto scribble = [&] {
         for (const QString &name : watched)
-            b.f->w<QLineEdit>(qPrintable(name))->setText("x");
+            b.win.w<QLineEdit>(qPrintable(name))->setText("x");
         log.clear();
     };
 
     // The paragraph may wait for the view's next batch; it still comes after the numbers.
     scribble();
-    b.feed(hex("0003"));
+    b.feed(hexBytes("0003"));
     QTRY_COMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_S3", "Master_LEdit_RxMax",
                                    "Master_LEdit_RxMin", "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
     scribble();
-    b.feed(hex("0003"));
+    b.feed(hexBytes("0003"));
     QTRY_COMPARE(log, QStringList({"Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
                                    "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
 
     // the counter reset writes the statistics first, then the fields 1 to 64
     scribble();
-    QVERIFY(b.f->click("Master_Butt_ClearCounter"));
+    QVERIFY(b.win.click("Master_Butt_ClearCounter"));
     QCOMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax",
                                "Master_LEdit_RxMin", "Master_LEdit_S1", "Master_LEdit_S3", "Master_LEdit_S64"}));
 }
@@ -395,24 +363,24 @@ void TestMaster::displaysChangeInOrder()
 void TestMaster::emptyFrameOfGroup255()
 {
     // A line never delivers an empty frame; the frame-gap slot is reached directly instead.
-    Bench b;
-    b.spin("Master_SBox_NetId")->setValue(255);
+    MasterBench b;
+    b.spinBox("Master_SBox_NetId")->setValue(255);
     QVERIFY(b.open());
-    b.feed(hex("FF02"));
-    b.f->w<QLineEdit>("Master_LEdit_RxMax")->setText("x");
-    QVERIFY(QMetaObject::invokeMethod(b.f->dialog(), "Master_SerialRxTimeoutProcess"));
+    b.feed(hexBytes("FF02"));
+    b.win.w<QLineEdit>("Master_LEdit_RxMax")->setText("x");
+    QVERIFY(QMetaObject::invokeMethod(b.win.dialog(), "Master_SerialRxTimeoutProcess"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
     QCOMPARE(b.text("Master_LEdit_RxMax"), QStringLiteral("2"));
     QCOMPARE(b.text("Master_LEdit_S2"), QStringLiteral("1"));
 
-    b.spin("Master_SBox_NetId")->setValue(0); // not the group: dropped
-    QVERIFY(QMetaObject::invokeMethod(b.f->dialog(), "Master_SerialRxTimeoutProcess"));
+    b.spinBox("Master_SBox_NetId")->setValue(0); // not the group: dropped
+    QVERIFY(QMetaObject::invokeMethod(b.win.dialog(), "Master_SerialRxTimeoutProcess"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("ff 02 \n"));
 }
 
 void TestMaster::bigFrameIsShownQuickly()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
     QByteArray frame(70000, '\0');
     for (int i = 0; i < frame.size(); ++i)
@@ -422,7 +390,7 @@ void TestMaster::bigFrameIsShownQuickly()
     QString expected;
     for (char c : frame)
         expected += QStringLiteral("%1 ").arg(quint8(c), 2, 16, QLatin1Char('0'));
-    auto *rx = b.f->w<QTextEdit>("Master_TEdit_Rx");
+    auto *rx = b.win.w<QTextEdit>("Master_TEdit_Rx");
     QElapsedTimer clock;
     qint64 shownAt = -1;
     connect(rx, &QTextEdit::textChanged, this, [&] { shownAt = clock.elapsed(); });
@@ -438,11 +406,11 @@ void TestMaster::bigFrameIsShownQuickly()
 
 void TestMaster::framingByGaps()
 {
-    std::unique_ptr<Bench> one;
+    std::unique_ptr<MasterBench> one;
     for (int t = 1; t <= kJoinTries; ++t) {
-        one = std::make_unique<Bench>();
+        one = std::make_unique<MasterBench>();
         QVERIFY(one->open());
-        one->line.writeChunked(hex("0001020304"), 1, 5);
+        one->line.writeChunked(hexBytes("0001020304"), 1, 5);
         QVERIFY(rig::spinUntil([&] { return one->line.writeIdle(); }, 3000));
         REQUIRE_SENT_WITHIN(one->line, 0, 18);
         QVERIFY(rig::spinUntil([&] { return !one->text("Master_TEdit_Rx").isEmpty(); }, 3000));
@@ -450,13 +418,13 @@ void TestMaster::framingByGaps()
         if (t == kJoinTries || one->text("Master_LEdit_S1") == QStringLiteral("1"))
             break;
     }
-    Bench &b = *one;
+    MasterBench &b = *one;
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 02 03 04 "));
     QCOMPARE(b.text("Master_LEdit_S1"), QStringLiteral("1"));
 
-    b.f->click("Master_Butt_ClearData");
-    b.line.writeChunked(hex("000100010001"), 2, 60);
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S1") == QStringLiteral("4"); }, 3000));
+    b.win.click("Master_Butt_ClearData");
+    b.line.writeChunked(hexBytes("000100010001"), 2, 60);
+    QVERIFY(b.awaitText("Master_LEdit_S1", QStringLiteral("4"), 3000));
     rig::spin(60);
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 01 \n00 01 \n00 01 "));
 }
@@ -465,9 +433,9 @@ void TestMaster::viewFollowsTheEndUntilScrolledAway()
 {
     // Frames in quick succession reach the read-only view in batches; it keeps showing the newest one
     // while its scroll bar is at the bottom, and stays where the user scrolled it otherwise.
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    auto *view = b.f->w<QTextEdit>("Master_TEdit_Rx");
+    auto *view = b.win.w<QTextEdit>("Master_TEdit_Rx");
     QVERIFY(view && view->isReadOnly());
     QScrollBar *bar = view->verticalScrollBar();
     // Each frame goes out once the window has counted the one before, so none can run together
@@ -475,9 +443,9 @@ void TestMaster::viewFollowsTheEndUntilScrolledAway()
     int sent = 0;
     auto frames = [&](int count) {
         for (int n = 0; n < count; ++n) {
-            b.line.write(QByteArray::fromHex("0003") + QByteArray(1, char(n)));
+            b.line.write(hexBytes("0003") + QByteArray(1, char(n)));
             ++sent;
-            QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S3") == QString::number(sent); }, 3000));
+            QVERIFY(b.awaitText("Master_LEdit_S3", QString::number(sent), 3000));
         }
     };
     frames(40);
@@ -500,19 +468,19 @@ void TestMaster::viewFollowsTheEndUntilScrolledAway()
 
 void TestMaster::clearButtons()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.feed(hex("0007"));
-    QVERIFY(b.f->click("Master_Butt_ClearData"));
+    b.feed(hexBytes("0007"));
+    QVERIFY(b.win.click("Master_Butt_ClearData"));
     QCOMPARE(b.text("Master_TEdit_Rx"), QString());
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("1"));
-    b.feed(hex("0007"));
+    b.feed(hexBytes("0007"));
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("2"));
-    QVERIFY(b.f->click("Master_Butt_ClearCounter"));
+    QVERIFY(b.win.click("Master_Butt_ClearCounter"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("00 07 "));
     for (const char *name : {"Master_LEdit_S7", "Master_LEdit_SlaverNum", "Master_LEdit_RxMax"})
         QCOMPARE(b.text(name), QStringLiteral("0"));
-    b.feed(hex("0007")); // counting restarted from nothing
+    b.feed(hexBytes("0007")); // counting restarted from nothing
     QCOMPARE(b.text("Master_LEdit_S7"), QStringLiteral("1"));
     QCOMPARE(b.text("Master_LEdit_SlaverNum"), QStringLiteral("1"));
 }
@@ -532,20 +500,20 @@ void TestMaster::portThatDoesNotOpenChangesNothing()
 
 void TestMaster::closedPortSendsNothingButRuns()
 {
-    Bench b; // listed, never opened
-    b.spin("Master_SBox_Time")->setValue(200);
+    MasterBench b; // listed, never opened
+    b.spinBox("Master_SBox_Time")->setValue(200);
     b.check("Master_Check_Ontime", true);
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
     rig::spin(450);
     b.check("Master_Check_Ontime", false); // the ticks run: the next one ends it
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_Butt_SysCmd") == QStringLiteral("同步命令"); }, 3000));
+    QVERIFY(b.awaitText("Master_Butt_SysCmd", QStringLiteral("同步命令"), 3000));
     b.check("Master_Check_Ontime", true);
-    b.f->setText("Master_TEdit_Tx", "x");
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    b.win.setText("Master_TEdit_Tx", "x");
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QCOMPARE(b.text("Master_Butt_Tx"), QStringLiteral("停止发送"));
     rig::spin(250);
-    QVERIFY(b.f->click("Master_Butt_Tx"));
+    QVERIFY(b.win.click("Master_Butt_Tx"));
     QCOMPARE(b.text("Master_Butt_Tx"), QStringLiteral("发送"));
     QVERIFY(!b.line.peerOpened() && !b.spare.peerOpened());
     QCOMPARE(b.line.received(), QByteArray());
@@ -554,43 +522,44 @@ void TestMaster::closedPortSendsNothingButRuns()
 
 void TestMaster::reenteringThePageWithThePortOpen()
 {
-    Bench b;
-    b.f->choose("Master_CBox_BaudRate", "115200");
-    b.f->choose("Master_CBox_DataBit", "7");
-    b.spin("Master_SBox_NetId")->setValue(4);
+    MasterBench b;
+    b.win.choose("Master_CBox_BaudRate", "115200");
+    b.win.choose("Master_CBox_DataBit", "7");
+    b.spinBox("Master_SBox_NetId")->setValue(4);
     QVERIFY(b.open());
-    b.feed(hex("0409"));
+    b.feed(hexBytes("0409"));
     QCOMPARE(b.text("Master_LEdit_S9"), QStringLiteral("1"));
-    QVERIFY(b.f->selectPage(0));
-    QVERIFY(b.f->selectPage(1));
+    QVERIFY(b.win.selectPage(0));
+    QVERIFY(b.win.selectPage(1));
     QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 3000));
     QCOMPARE(b.text("Master_Butt_OpenSerial"), QStringLiteral("打开串口"));
-    QCOMPARE(b.spin("Master_SBox_NetId")->value(), 0);
-    QVERIFY(b.spin("Master_SBox_NetId")->isReadOnly());
+    QCOMPARE(b.spinBox("Master_SBox_NetId")->value(), 0);
+    QVERIFY(b.spinBox("Master_SBox_NetId")->isReadOnly());
     QCOMPARE(b.text("Master_CBox_BaudRate"), QStringLiteral("9600"));
     QCOMPARE(b.text("Master_CBox_DataBit"), QStringLiteral("8"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("04 09 "));
-    QVERIFY(b.f->w<QTextEdit>("Master_TEdit_Rx")->isReadOnly());
+    QVERIFY(b.win.w<QTextEdit>("Master_TEdit_Rx")->isReadOnly());
     for (const char *name : {"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax", "Master_LEdit_RxMin"})
         QCOMPARE(b.text(name), QStringLiteral("0"));
     for (int n = 1; n <= 64; ++n)
-        QCOMPARE(b.f->w<QLineEdit>(qPrintable(QStringLiteral("Master_LEdit_S%1").arg(n)))->text(), QStringLiteral("0"));
+        QCOMPARE(b.win.w<QLineEdit>(qPrintable(QStringLiteral("Master_LEdit_S%1").arg(n)))->text(),
+                 QStringLiteral("0"));
     // the button opens again, and closing by it makes the group editable again
-    QVERIFY(b.f->click("Master_Butt_OpenSerial"));
+    QVERIFY(b.win.click("Master_Butt_OpenSerial"));
     QCOMPARE(b.text("Master_Butt_OpenSerial"), QStringLiteral("关闭串口"));
-    QVERIFY(b.f->click("Master_Butt_OpenSerial"));
-    QVERIFY(!b.spin("Master_SBox_NetId")->isReadOnly());
+    QVERIFY(b.win.click("Master_Butt_OpenSerial"));
+    QVERIFY(!b.spinBox("Master_SBox_NetId")->isReadOnly());
 }
 
 void TestMaster::reenteringThePageWhileSyncRepeats()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
-    b.spin("Master_SBox_Time")->setValue(200);
+    b.spinBox("Master_SBox_Time")->setValue(200);
     b.check("Master_Check_Ontime", true);
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
-    QVERIFY(b.f->selectPage(0));
-    QVERIFY(b.f->selectPage(1));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.selectPage(0));
+    QVERIFY(b.win.selectPage(1));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
     QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 3000));
     QVERIFY(b.open());
@@ -598,7 +567,7 @@ void TestMaster::reenteringThePageWhileSyncRepeats()
     rig::spin(500); // two periods: a repetition still running would have sent
     QCOMPARE(b.line.received().toHex(), QByteArray());
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
-    QVERIFY(b.f->click("Master_Butt_SysCmd")); // a start, not a stop
+    QVERIFY(b.win.click("Master_Butt_SysCmd")); // a start, not a stop
     QVERIFY(rig::spinUntil([&] { return framesOf(b.line).size() >= 2; }, 3000));
     QCOMPARE(b.text("Master_Butt_SysCmd"), QStringLiteral("停止同步"));
     QCOMPARE(framesOf(b.line).first().toHex(), QByteArray("0000aa0000ff01a9"));
@@ -606,22 +575,22 @@ void TestMaster::reenteringThePageWhileSyncRepeats()
 
 void TestMaster::pulledCableDoesNotSpinAndAFreshLineOpens()
 {
-    Bench b;
+    MasterBench b;
     QVERIFY(b.open());
     b.line.close();
     rig::spin(200);
     const double share = WindowFixture::cpuShareOver(2000);
     QVERIFY2(share < 0.10, qPrintable(QString::number(share)));
-    QVERIFY(b.f->click("Master_Butt_OpenSerial")); // the button was still in its closing role
+    QVERIFY(b.win.click("Master_Butt_OpenSerial")); // the button was still in its closing role
     QCOMPARE(b.text("Master_Butt_OpenSerial"), QStringLiteral("打开串口"));
-    QVERIFY(b.f->choose("Master_CBox_SerialCom", b.spare.portName()));
-    QVERIFY(b.f->click("Master_Butt_OpenSerial"));
+    QVERIFY(b.win.choose("Master_CBox_SerialCom", b.spare.portName()));
+    QVERIFY(b.win.click("Master_Butt_OpenSerial"));
     QCOMPARE(b.text("Master_Butt_OpenSerial"), QStringLiteral("关闭串口"));
-    QVERIFY(b.f->click("Master_Butt_SysCmd"));
+    QVERIFY(b.win.click("Master_Butt_SysCmd"));
     QVERIFY(rig::spinUntil([&] { return b.spare.received().size() >= 8; }, 3000));
     QCOMPARE(b.spare.received().toHex(), QByteArray("0000aa0000ff01a9"));
-    b.spare.write(hex("0005"));
-    QVERIFY(rig::spinUntil([&] { return b.text("Master_LEdit_S5") == QStringLiteral("1"); }, 3000));
+    b.spare.write(hexBytes("0005"));
+    QVERIFY(b.awaitText("Master_LEdit_S5", QStringLiteral("1"), 3000));
 }
 
 QTEST_MAIN(TestMaster)

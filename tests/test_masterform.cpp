@@ -2,13 +2,13 @@
 // ranges and styles, and the state a user finds before the page is first shown.
 
 #include "fixture.h"
+#include "formrows.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,91 +21,75 @@ namespace {
 
 const QString white = QStringLiteral("background-color: rgb(255, 255, 255);");
 
-struct Row {
-    const char *name;
-    const char *cls;
-    const char *parent;
-    const char *layout; // the layout that holds it directly, "" when none
-    QRect geometry;     // null when a layout or splitter places it
-    QString style;
-    QString text;       // text, or title of a group box
-    QStringList items;
-    int min = 0, max = 0, step = 0, value = 0; // spin boxes only
-};
-
-QList<Row> pageRows()
+QList<FormRow> pageRows()
 {
     const QRect none;
     const QStringList noItems;
-    QList<Row> rows = {
-        {"groupBox_2", "QGroupBox", "Master", "", QRect(310, 10, 501, 461), "", "计数区", noItems},
-        {"splitter_81", "QSplitter", "groupBox_2", "", QRect(0, 20, 501, 441), "", "", noItems},
-        {"groupBox_3", "QGroupBox", "Master", "", QRect(0, 11, 161, 151), "", "串口区", noItems},
-        {"splitter_12", "QSplitter", "groupBox_3", "verticalLayout", none, "", "", noItems},
-        {"splitter_7", "QSplitter", "splitter_12", "", none, "", "", noItems},
-        {"label_3", "QLabel", "splitter_7", "", none, "", " 串 口 号：", noItems},
-        {"Master_CBox_SerialCom", "QComboBox", "splitter_7", "", none, "", "", noItems},
-        {"splitter_8", "QSplitter", "splitter_12", "", none, "", "", noItems},
-        {"label_13", "QLabel", "splitter_8", "", none, "", " 波 特 率：", noItems},
-        {"Master_CBox_BaudRate", "QComboBox", "splitter_8", "", none, "", "9600",
-         {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}},
-        {"splitter_9", "QSplitter", "splitter_12", "", none, "", "", noItems},
-        {"label_14", "QLabel", "splitter_9", "", none, "", " 校 验 位：", noItems},
-        {"Master_CBox_Parity", "QComboBox", "splitter_9", "", none, "", "None", {"None", "Even", "Odd"}},
-        {"splitter_10", "QSplitter", "splitter_12", "", none, "", "", noItems},
-        {"label_15", "QLabel", "splitter_10", "", none, "", " 数 据 位：", noItems},
-        {"Master_CBox_DataBit", "QComboBox", "splitter_10", "", none, "", "8", {"7", "8"}},
-        {"splitter_11", "QSplitter", "splitter_12", "", none, "", "", noItems},
-        {"label_20", "QLabel", "splitter_11", "", none, "", " 停 止 位：", noItems},
-        {"Master_CBox_StopBit", "QComboBox", "splitter_11", "", none, "", "1", {"1", "2", "1.5"}},
-        {"groupBox_4", "QGroupBox", "Master", "", QRect(160, 10, 151, 151), "", "解析区", noItems},
-        {"label_149", "QLabel", "groupBox_4", "horizontalLayout_63", none, "", " 设备组号：", noItems},
-        {"Master_SBox_NetId", "QSpinBox", "groupBox_4", "horizontalLayout_63", none, white, "", noItems, 0, 255, 1, 0},
-        {"splitter_154", "QSplitter", "groupBox_4", "verticalLayout_2", none, "", "", noItems},
-        {"label_150", "QLabel", "splitter_154", "", none, "", " 从机个数：", noItems},
-        {"Master_LEdit_SlaverNum", "QLineEdit", "splitter_154", "", none, white, "", noItems},
-        {"splitter_155", "QSplitter", "groupBox_4", "verticalLayout_2", none, "", "", noItems},
-        {"label_151", "QLabel", "splitter_155", "", none, "", " 接收最多：", noItems},
-        {"Master_LEdit_RxMax", "QLineEdit", "splitter_155", "", none, white, "", noItems},
-        {"splitter_156", "QSplitter", "groupBox_4", "verticalLayout_2", none, "", "", noItems},
-        {"label_152", "QLabel", "splitter_156", "", none, "", " 接收最少：", noItems},
-        {"Master_LEdit_RxMin", "QLineEdit", "splitter_156", "", none, white, "", noItems},
-        {"splitter_157", "QSplitter", "groupBox_4", "verticalLayout_2", none, "", "", noItems},
-        {"label_153", "QLabel", "splitter_157", "", none, "", " 最大差值：", noItems},
-        {"Master_LEdit_RxLost", "QLineEdit", "splitter_157", "", none, white, "", noItems},
-        {"groupBox_5", "QGroupBox", "Master", "", QRect(0, 210, 311, 141), "background-color: rgb(239, 239, 239);",
-         "接收区(HEX)", noItems},
-        {"Master_TEdit_Rx", "QTextEdit", "groupBox_5", "verticalLayout_4", none, white, "", noItems},
-        {"groupBox_7", "QGroupBox", "Master", "", QRect(0, 350, 311, 131), "background-color: rgb(238, 238, 238);",
-         "发送区", noItems},
-        {"Master_TEdit_Tx", "QTextEdit", "groupBox_7", "", QRect(10, 20, 241, 41), white, "", noItems},
-        {"Master_Butt_Tx", "QPushButton", "groupBox_7", "", QRect(250, 70, 61, 51), "", "发送", noItems},
-        {"layoutWidget7", "QWidget", "groupBox_7", "", QRect(10, 70, 231, 51), "", "", noItems},
-        {"label_21", "QLabel", "layoutWidget7", "horizontalLayout_65", none, "", "起始地址：", noItems},
-        {"Master_SBox_StartId", "QSpinBox", "layoutWidget7", "horizontalLayout_65", none, "", "", noItems, 0, 255, 1, 1},
-        {"label_124", "QLabel", "layoutWidget7", "horizontalLayout_65", none, "", "结束地址：", noItems},
-        {"Master_SBox_EndId", "QSpinBox", "layoutWidget7", "horizontalLayout_65", none, "", "", noItems, 0, 255, 1, 1},
-        {"label_154", "QLabel", "layoutWidget7", "horizontalLayout_64", none, "", "定时发送：", noItems},
-        {"Master_SBox_Time", "QSpinBox", "layoutWidget7", "horizontalLayout_64", none, "", "", noItems, 0, 3600000,
-         200, 1000},
-        {"Master_Check_Addr", "QCheckBox", "layoutWidget7", "horizontalLayout_64", none, "", "添加地址", noItems},
-        {"layoutWidget8", "QWidget", "groupBox_7", "", QRect(260, 20, 49, 41), "", "", noItems},
-        {"Master_Check_Hex", "QCheckBox", "layoutWidget8", "verticalLayout_16", none, "", "Hex", noItems},
-        {"Master_Check_Ontime", "QCheckBox", "layoutWidget8", "verticalLayout_16", none, "", "定时", noItems},
-        {"splitter_82", "QSplitter", "Master", "", QRect(10, 170, 291, 31), "", "", noItems},
-        {"Master_Butt_OpenSerial", "QPushButton", "splitter_82", "", none, "", "打开串口", noItems},
-        {"Master_Butt_SysCmd", "QPushButton", "splitter_82", "", none, "", "同步命令", noItems},
-        {"Master_Butt_ClearData", "QPushButton", "splitter_82", "", none, "", "清除数据", noItems},
-        {"Master_Butt_ClearCounter", "QPushButton", "splitter_82", "", none, "", "清除计数", noItems},
+    QList<FormRow> rows = {
+        {"groupBox_2", "QGroupBox", "Master", QRect(310, 10, 501, 461), "计数区", "", noItems, {}, ""},
+        {"splitter_81", "QSplitter", "groupBox_2", QRect(0, 20, 501, 441), "", "", noItems, {}, ""},
+        {"groupBox_3", "QGroupBox", "Master", QRect(0, 11, 161, 151), "串口区", "", noItems, {}, ""},
+        {"splitter_12", "QSplitter", "groupBox_3", none, "", "", noItems, {}, "verticalLayout"},
+        {"splitter_7", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
+        {"label_3", "QLabel", "splitter_7", none, " 串 口 号：", "", noItems, {}, ""},
+        {"Master_CBox_SerialCom", "QComboBox", "splitter_7", none, "", "", noItems, {}, ""},
+        {"splitter_8", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
+        {"label_13", "QLabel", "splitter_8", none, " 波 特 率：", "", noItems, {}, ""},
+        {"Master_CBox_BaudRate", "QComboBox", "splitter_8", none, "9600", "",
+         {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}, {}, ""},
+        {"splitter_9", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
+        {"label_14", "QLabel", "splitter_9", none, " 校 验 位：", "", noItems, {}, ""},
+        {"Master_CBox_Parity", "QComboBox", "splitter_9", none, "None", "", {"None", "Even", "Odd"}, {}, ""},
+        {"splitter_10", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
+        {"label_15", "QLabel", "splitter_10", none, " 数 据 位：", "", noItems, {}, ""},
+        {"Master_CBox_DataBit", "QComboBox", "splitter_10", none, "8", "", {"7", "8"}, {}, ""},
+        {"splitter_11", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
+        {"label_20", "QLabel", "splitter_11", none, " 停 止 位：", "", noItems, {}, ""},
+        {"Master_CBox_StopBit", "QComboBox", "splitter_11", none, "1", "", {"1", "2", "1.5"}, {}, ""},
+        {"groupBox_4", "QGroupBox", "Master", QRect(160, 10, 151, 151), "解析区", "", noItems, {}, ""},
+        {"label_149", "QLabel", "groupBox_4", none, " 设备组号：", "", noItems, {}, "horizontalLayout_63"},
+        {"Master_SBox_NetId", "QSpinBox", "groupBox_4", none, "", white, noItems, SpinRange{0, 255, 1, 0},
+         "horizontalLayout_63"},
+        {"splitter_154", "QSplitter", "groupBox_4", none, "", "", noItems, {}, "verticalLayout_2"},
+        {"label_150", "QLabel", "splitter_154", none, " 从机个数：", "", noItems, {}, ""},
+        {"Master_LEdit_SlaverNum", "QLineEdit", "splitter_154", none, "", white, noItems, {}, ""},
+        {"splitter_155", "QSplitter", "groupBox_4", none, "", "", noItems, {}, "verticalLayout_2"},
+        {"label_151", "QLabel", "splitter_155", none, " 接收最多：", "", noItems, {}, ""},
+        {"Master_LEdit_RxMax", "QLineEdit", "splitter_155", none, "", white, noItems, {}, ""},
+        {"splitter_156", "QSplitter", "groupBox_4", none, "", "", noItems, {}, "verticalLayout_2"},
+        {"label_152", "QLabel", "splitter_156", none, " 接收最少：", "", noItems, {}, ""},
+        {"Master_LEdit_RxMin", "QLineEdit", "splitter_156", none, "", white, noItems, {}, ""},
+        {"splitter_157", "QSplitter", "groupBox_4", none, "", "", noItems, {}, "verticalLayout_2"},
+        {"label_153", "QLabel", "splitter_157", none, " 最大差值：", "", noItems, {}, ""},
+        {"Master_LEdit_RxLost", "QLineEdit", "splitter_157", none, "", white, noItems, {}, ""},
+        {"groupBox_5", "QGroupBox", "Master", QRect(0, 210, 311, 141), "接收区(HEX)",
+         "background-color: rgb(239, 239, 239);", noItems, {}, ""},
+        {"Master_TEdit_Rx", "QTextEdit", "groupBox_5", none, "", white, noItems, {}, "verticalLayout_4"},
+        {"groupBox_7", "QGroupBox", "Master", QRect(0, 350, 311, 131), "发送区",
+         "background-color: rgb(238, 238, 238);", noItems, {}, ""},
+        {"Master_TEdit_Tx", "QTextEdit", "groupBox_7", QRect(10, 20, 241, 41), "", white, noItems, {}, ""},
+        {"Master_Butt_Tx", "QPushButton", "groupBox_7", QRect(250, 70, 61, 51), "发送", "", noItems, {}, ""},
+        {"layoutWidget7", "QWidget", "groupBox_7", QRect(10, 70, 231, 51), "", "", noItems, {}, ""},
+        {"label_21", "QLabel", "layoutWidget7", none, "起始地址：", "", noItems, {}, "horizontalLayout_65"},
+        {"Master_SBox_StartId", "QSpinBox", "layoutWidget7", none, "", "", noItems, SpinRange{0, 255, 1, 1},
+         "horizontalLayout_65"},
+        {"label_124", "QLabel", "layoutWidget7", none, "结束地址：", "", noItems, {}, "horizontalLayout_65"},
+        {"Master_SBox_EndId", "QSpinBox", "layoutWidget7", none, "", "", noItems, SpinRange{0, 255, 1, 1},
+         "horizontalLayout_65"},
+        {"label_154", "QLabel", "layoutWidget7", none, "定时发送：", "", noItems, {}, "horizontalLayout_64"},
+        {"Master_SBox_Time", "QSpinBox", "layoutWidget7", none, "", "", noItems, SpinRange{0, 3600000, 200, 1000},
+         "horizontalLayout_64"},
+        {"Master_Check_Addr", "QCheckBox", "layoutWidget7", none, "添加地址", "", noItems, {}, "horizontalLayout_64"},
+        {"layoutWidget8", "QWidget", "groupBox_7", QRect(260, 20, 49, 41), "", "", noItems, {}, ""},
+        {"Master_Check_Hex", "QCheckBox", "layoutWidget8", none, "Hex", "", noItems, {}, "verticalLayout_16"},
+        {"Master_Check_Ontime", "QCheckBox", "layoutWidget8", none, "定时", "", noItems, {}, "verticalLayout_16"},
+        {"splitter_82", "QSplitter", "Master", QRect(10, 170, 291, 31), "", "", noItems, {}, ""},
+        {"Master_Butt_OpenSerial", "QPushButton", "splitter_82", none, "打开串口", "", noItems, {}, ""},
+        {"Master_Butt_SysCmd", "QPushButton", "splitter_82", none, "同步命令", "", noItems, {}, ""},
+        {"Master_Butt_ClearData", "QPushButton", "splitter_82", none, "清除数据", "", noItems, {}, ""},
+        {"Master_Butt_ClearCounter", "QPushButton", "splitter_82", none, "清除计数", "", noItems, {}, ""},
     };
     return rows;
-}
-
-QString textOf(QWidget *w)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentText();
-    return WindowFixture::captionOf(w);
 }
 
 QString rowLabelText(int n)
@@ -138,56 +122,18 @@ void TestMasterForm::pageSitsSecondWithItsTitle()
     QCOMPARE(tabs->tabText(1), QStringLiteral("多对一主"));
     QCOMPARE(page->styleSheet(), QString());
     QVERIFY(!page->layout());
-    QWidgetList direct;
-    for (QObject *child : page->children())
-        if (child->isWidgetType())
-            direct.append(static_cast<QWidget *>(child));
-    QStringList names;
-    for (QWidget *child : direct)
-        names << child->objectName();
-    QCOMPARE(names, QStringList({"groupBox_2", "groupBox_3", "groupBox_4", "groupBox_5", "groupBox_7", "splitter_82"}));
+    QCOMPARE(childWidgetNames(page),
+             QStringList({"groupBox_2", "groupBox_3", "groupBox_4", "groupBox_5", "groupBox_7", "splitter_82"}));
 }
 
 void TestMasterForm::everyWidgetOfThePage()
 {
     WindowFixture f;
-    for (const Row &row : pageRows()) {
-        const QString where = QString::fromLatin1(row.name);
-        QWidget *w = f.dialog()->findChild<QWidget *>(where);
-        QVERIFY2(w, row.name);
-        QVERIFY2(QString::fromLatin1(w->metaObject()->className()) == QLatin1String(row.cls), row.name);
-        QVERIFY2(w->parentWidget() && w->parentWidget()->objectName() == QLatin1String(row.parent), row.name);
-        if (*row.layout) {
-            auto *layout = f.dialog()->findChild<QLayout *>(QString::fromLatin1(row.layout));
-            QVERIFY2(layout && layout->indexOf(w) >= 0, row.name);
-        } else {
-            QVERIFY2(!w->parentWidget()->layout() || w->parentWidget()->layout()->indexOf(w) < 0, row.name);
-        }
-        if (!row.geometry.isNull())
-            QCOMPARE(w->geometry(), row.geometry);
-        QCOMPARE(w->styleSheet(), row.style);
-        QCOMPARE(textOf(w), row.text);
-        if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            QStringList items;
-            for (int i = 0; i < combo->count(); ++i)
-                items << combo->itemText(i);
-            QCOMPARE(items, row.items);
-            QVERIFY2(!combo->isEditable(), row.name);
-        }
-        if (auto *spin = qobject_cast<QSpinBox *>(w)) {
-            QCOMPARE(spin->minimum(), row.min);
-            QCOMPARE(spin->maximum(), row.max);
-            QCOMPARE(spin->singleStep(), row.step);
-            QCOMPARE(spin->value(), row.value);
-        }
-        if (auto *splitter = qobject_cast<QSplitter *>(w)) {
-            const bool vertical = where == "splitter_12";
-            QCOMPARE(splitter->orientation(), vertical ? Qt::Vertical : Qt::Horizontal);
-        }
-        // a splitter's children are its parts, in the order they were added
-        if (auto *holder = qobject_cast<QSplitter *>(w->parentWidget()))
-            QVERIFY2(holder->indexOf(w) >= 0, row.name);
-    }
+    QWidget *page = f.w<QWidget>("Master");
+    QVERIFY(page);
+    checkFormRows(page, pageRows(), {"splitter_12"});
+    if (QTest::currentTestFailed())
+        return;
 
     // order inside the splitters of the serial rows, the analysis rows and the button row
     const QList<QPair<const char *, QStringList>> order = {
@@ -200,23 +146,13 @@ void TestMasterForm::everyWidgetOfThePage()
     for (const auto &entry : order) {
         auto *splitter = f.w<QSplitter>(entry.first);
         QVERIFY(splitter);
-        QStringList names;
-        for (int i = 0; i < splitter->count(); ++i)
-            names << splitter->widget(i)->objectName();
-        QCOMPARE(names, entry.second);
+        QCOMPARE(childWidgetNames(splitter), entry.second);
     }
 }
 
 void TestMasterForm::layoutsCarryTheirItemsAndSpacing()
 {
     WindowFixture f;
-    struct LayoutRow {
-        const char *name;
-        const char *cls;
-        const char *owner; // widget that carries it, "" for a nested one
-        int margin;        // -1: not checked (nested)
-        QStringList items; // widget or layout names, in order
-    };
     const QList<LayoutRow> rows = {
         {"verticalLayout", "QVBoxLayout", "groupBox_3", 11, {"splitter_12"}},
         {"verticalLayout_15", "QVBoxLayout", "groupBox_4", 11, {"verticalLayout_2"}},
@@ -230,31 +166,9 @@ void TestMasterForm::layoutsCarryTheirItemsAndSpacing()
         {"horizontalLayout_64", "QHBoxLayout", "", 0, {"label_154", "Master_SBox_Time", "Master_Check_Addr"}},
         {"verticalLayout_16", "QVBoxLayout", "layoutWidget8", 0, {"Master_Check_Hex", "Master_Check_Ontime"}},
     };
-    for (const LayoutRow &row : rows) {
-        auto *layout = f.dialog()->findChild<QLayout *>(QString::fromLatin1(row.name));
-        QVERIFY2(layout, row.name);
-        QCOMPARE(QString::fromLatin1(layout->metaObject()->className()), QString::fromLatin1(row.cls));
-        QCOMPARE(layout->spacing(), 6);
-        if (*row.owner) {
-            auto *owner = f.w<QWidget>(row.owner);
-            QVERIFY(owner);
-            QCOMPARE(owner->layout(), layout);
-        } else {
-            QVERIFY2(!layout->parentWidget() || layout->parentWidget()->layout() != layout, row.name);
-        }
-        QCOMPARE(layout->contentsMargins(), QMargins(row.margin, row.margin, row.margin, row.margin));
-        QStringList items;
-        for (int i = 0; i < layout->count(); ++i) {
-            QLayoutItem *item = layout->itemAt(i);
-            items << (item->widget() ? item->widget()->objectName()
-                                     : item->layout() ? item->layout()->objectName() : QStringLiteral("?"));
-            if (auto *box = qobject_cast<QBoxLayout *>(layout)) {
-                QCOMPARE(box->stretch(i), 0);
-                QCOMPARE(item->alignment(), Qt::Alignment());
-            }
-        }
-        QCOMPARE(items, row.items);
-    }
+    QWidget *page = f.w<QWidget>("Master");
+    QVERIFY(page);
+    checkLayoutRows(page, rows);
 }
 
 void TestMasterForm::countingAreaRowsColumnsAndLabels()

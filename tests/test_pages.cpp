@@ -9,17 +9,11 @@
 #include <QtTest>
 
 namespace {
-// The slave list cuts names after ten characters, so it gets the short form "pts/N".
-QString shortName(const PtyLine &line)
-{
-    return line.portName().mid(QStringLiteral("/dev/").size());
-}
-
 bool openOnPage(WindowFixture &win, int page, PtyLine &line)
 {
     win.selectPage(page);
     if (page == 2) {
-        win.setText("Slaver_LEdit_ComList", shortName(line) + QLatin1Char(','));
+        win.setText("Slaver_LEdit_ComList", line.shortName() + QLatin1Char(','));
         win.click("Slaver_Butt_OpenAll");
     } else {
         const char *box = page == 0 ? "Config_CBox_SerialCom" : "Master_CBox_SerialCom";

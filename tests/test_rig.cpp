@@ -2,6 +2,7 @@
 // writes or missed a hang-up, every test built on top would report faults that are not there.
 
 #include "fixture.h"
+#include "hexbytes.h"
 #include "ptyline.h"
 #include "simmodule.h"
 #include "spin.h"
@@ -56,11 +57,6 @@ QByteArray allByteValues()
     for (int i = 0; i < 256; ++i)
         all[i] = char(i);
     return all;
-}
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
 }
 
 } // namespace
@@ -132,7 +128,7 @@ void TestRig::chunkedWritesArriveWithTheirGaps()
     // The gaps are the sender's to keep, whatever the event loop does: here it sleeps through
     // the whole write. A machine that holds up the sender's thread once may stretch one try;
     // a sender that waits for the loop is late every time.
-    const QByteArray data = hex("c100112233445566778899aabbccddeeff01");
+    const QByteArray data = hexBytes("c100112233445566778899aabbccddeeff01");
     qint64 span = -1;
     int tries = 0;
     while (tries < 5 && (span < 0 || span > maxSpanMs)) {
@@ -163,19 +159,19 @@ void TestRig::recorderSplitsWritesByGap()
     QVERIFY(port->isOpen());
     QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
 
-    port->write(hex("aa01"));
+    port->write(hexBytes("aa01"));
     rig::spin(5);
-    port->write(hex("02"));
+    port->write(hexBytes("02"));
     rig::spin(80);
     // Whatever the loop was doing, the first two reads came before this and the last after it.
     const qint64 lastWrittenAt = PtyLine::nowMs();
-    port->write(hex("bb03"));
+    port->write(hexBytes("bb03"));
     QVERIFY(rig::spinUntil([&] { return line.received().size() == 5; }, 1000));
 
     const QList<PtyLine::Chunk> frames = line.framesByGap(40);
     QCOMPARE(frames.size(), 2);
-    QCOMPARE(frames[0].bytes, hex("aa0102"));
-    QCOMPARE(frames[1].bytes, hex("bb03"));
+    QCOMPARE(frames[0].bytes, hexBytes("aa0102"));
+    QCOMPARE(frames[1].bytes, hexBytes("bb03"));
     QVERIFY(frames[0].ms <= lastWrittenAt);
     QVERIFY(frames[1].ms >= lastWrittenAt);
     QCOMPARE(line.framesByGap(1000).size(), 1);
@@ -194,20 +190,20 @@ void TestRig::moduleReplies_data()
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QByteArray>("reply");
 
-    const QByteArray write = hex("c000") + QByteArray(16, '\x5a');
-    QTest::newRow("read") << Plain << hex("c1f0") << SimModule::defaultParams();
-    QTest::newRow("write") << Plain << write << hex("4f4b210a");
-    QTest::newRow("restore") << Plain << hex("c0f2") << hex("4f4b210a");
-    QTest::newRow("reset") << Plain << hex("c0f3") << QByteArray();
-    QTest::newRow("identify") << Plain << hex("c1f1") << QByteArray("Brisvane-K20_V2.0\n");
-    QTest::newRow("unknown") << Plain << hex("c1f5") << QByteArray();
-    QTest::newRow("garbage, then read") << Plain << hex("55c0c1f0") << SimModule::defaultParams();
-    QTest::newRow("silent read") << Silent << hex("c1f0") << QByteArray();
+    const QByteArray write = hexBytes("c000") + QByteArray(16, '\x5a');
+    QTest::newRow("read") << Plain << hexBytes("c1f0") << SimModule::defaultParams();
+    QTest::newRow("write") << Plain << write << hexBytes("4f4b210a");
+    QTest::newRow("restore") << Plain << hexBytes("c0f2") << hexBytes("4f4b210a");
+    QTest::newRow("reset") << Plain << hexBytes("c0f3") << QByteArray();
+    QTest::newRow("identify") << Plain << hexBytes("c1f1") << QByteArray("Brisvane-K20_V2.0\n");
+    QTest::newRow("unknown") << Plain << hexBytes("c1f5") << QByteArray();
+    QTest::newRow("garbage, then read") << Plain << hexBytes("55c0c1f0") << SimModule::defaultParams();
+    QTest::newRow("silent read") << Silent << hexBytes("c1f0") << QByteArray();
     QTest::newRow("ack OK!") << AckWithoutNewline << write << QByteArray("OK!");
-    QTest::newRow("ack OK!\\n 55") << AckWithExtraByte << write << hex("4f4b210a55");
-    QTest::newRow("17-byte identity") << ShortIdentity << hex("c1f1") << QByteArray("Brisvane-K20_V2.0");
-    QTest::newRow("delayed read") << Delay150 << hex("c1f0") << SimModule::defaultParams();
-    QTest::newRow("identity in pieces") << Fragments5By20 << hex("c1f1") << SimModule::identity();
+    QTest::newRow("ack OK!\\n 55") << AckWithExtraByte << write << hexBytes("4f4b210a55");
+    QTest::newRow("17-byte identity") << ShortIdentity << hexBytes("c1f1") << QByteArray("Brisvane-K20_V2.0");
+    QTest::newRow("delayed read") << Delay150 << hexBytes("c1f0") << SimModule::defaultParams();
+    QTest::newRow("identity in pieces") << Fragments5By20 << hexBytes("c1f1") << SimModule::identity();
 }
 
 void TestRig::moduleReplies()
@@ -222,7 +218,7 @@ void TestRig::moduleReplies()
     case Plain: break;
     case Silent: module.silent = true; break;
     case AckWithoutNewline: module.setReply(SimModule::Write, "OK!"); break;
-    case AckWithExtraByte: module.setReply(SimModule::Write, hex("4f4b210a55")); break;
+    case AckWithExtraByte: module.setReply(SimModule::Write, hexBytes("4f4b210a55")); break;
     case ShortIdentity: module.setReply(SimModule::Identify, SimModule::identity().left(17)); break;
     case Delay150: module.replyDelayMs = 150; break;
     case Fragments5By20:
@@ -265,15 +261,15 @@ void TestRig::moduleStoresAWriteSentInPieces()
 {
     PtyLine line;
     SimModule module(&line);
-    const QByteArray factory = hex("101112131415161718191a1b1c1d1e1f");
+    const QByteArray factory = hexBytes("101112131415161718191a1b1c1d1e1f");
     module.setFactoryParams(factory);
     auto port = openFarEnd(line);
     QVERIFY(port->isOpen());
     FarEndLog far(port.get());
     QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
 
-    const QByteArray params = hex("c0c1f0f1f2f30a0d00ff7f80112233c0");
-    const QByteArray write = hex("c000") + params;
+    const QByteArray params = hexBytes("c0c1f0f1f2f30a0d00ff7f80112233c0");
+    const QByteArray write = hexBytes("c000") + params;
     port->write(write.left(1));
     rig::spin(20);
     port->write(write.mid(1, 7));
@@ -287,12 +283,12 @@ void TestRig::moduleStoresAWriteSentInPieces()
     QCOMPARE(module.commands().first().bytes, write);
 
     far.bytes.clear();
-    port->write(hex("c1f0"));
+    port->write(hexBytes("c1f0"));
     QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= 16; }, 1000));
     QCOMPARE(far.bytes.toHex(), params.toHex());
 
     far.bytes.clear();
-    port->write(hex("c0f2"));
+    port->write(hexBytes("c0f2"));
     QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::ack(); }, 1000));
     QCOMPARE(module.params(), factory);
 
@@ -301,7 +297,7 @@ void TestRig::moduleStoresAWriteSentInPieces()
     far.bytes.clear();
     port->write(write.left(10));
     rig::spin(120);
-    port->write(hex("c1f1"));
+    port->write(hexBytes("c1f1"));
     QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::identity(); }, 1000));
     QCOMPARE(module.params(), factory);
     QCOMPARE(module.commands(SimModule::Unknown).size(), 1);
@@ -331,14 +327,14 @@ void TestRig::batchModulesComeAndGo()
         return rig::spinUntil([&] { return far.bytes == reply; }, 1000);
     };
 
-    QVERIFY(ask(hex("c1f1"), SimModule::identity()));
-    QVERIFY(ask(hex("c000") + first, SimModule::ack()));
+    QVERIFY(ask(hexBytes("c1f1"), SimModule::identity()));
+    QVERIFY(ask(hexBytes("c000") + first, SimModule::ack()));
     QVERIFY(rig::spinUntil([&] { return !module.pluggedIn(); }, 500));
-    QVERIFY(ask(hex("c1f1"), QByteArray())); // the gap between two modules
+    QVERIFY(ask(hexBytes("c1f1"), QByteArray())); // the gap between two modules
     QVERIFY(rig::spinUntil([&] { return module.pluggedIn(); }, 500));
     QCOMPARE(module.params(), SimModule::defaultParams()); // a fresh module
-    QVERIFY(ask(hex("c1f1"), SimModule::identity()));
-    QVERIFY(ask(hex("c000") + second, SimModule::ack()));
+    QVERIFY(ask(hexBytes("c1f1"), SimModule::identity()));
+    QVERIFY(ask(hexBytes("c000") + second, SimModule::ack()));
     QVERIFY(rig::spinUntil([&] { return module.modulesLeft() == 0; }, 500));
     QVERIFY(!module.pluggedIn());
     rig::spin(100);

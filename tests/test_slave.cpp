@@ -7,8 +7,8 @@
 #include "ptyline.h"
 #include "senderlog.h"
 #include "slave.h"
+#include "slavebench.h"
 
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -17,67 +17,10 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include <memory>
-#include <vector>
-
 namespace {
 
 const QString Placeholder = QStringLiteral("  COM X \uff1a");
 const QString Colon = QStringLiteral("\uff1a");
-
-// "pts/N": short enough for the list's ten-character names however many ptys the machine has.
-QString shortName(const PtyLine &line)
-{
-    QString name = line.portName();
-    if (name.startsWith(QLatin1String("/dev/")))
-        name.remove(0, 5);
-    return name;
-}
-
-QByteArray rowName(const char *kind, int row)
-{
-    return QString("Slaver_%1%2").arg(kind).arg(row).toLatin1();
-}
-
-// The slave page shown, with fresh lines whose short names are listed as the machine's ports.
-struct SlavePage {
-    std::vector<std::unique_ptr<PtyLine>> lines;
-    std::unique_ptr<WindowFixture> f;
-
-    explicit SlavePage(int lineCount)
-    {
-        QStringList names;
-        for (int i = 0; i < lineCount; ++i) {
-            lines.push_back(std::make_unique<PtyLine>());
-            names << shortName(*lines.back());
-        }
-        f = std::make_unique<WindowFixture>(names);
-        f->selectPage(2);
-    }
-    PtyLine &line(int i) { return *lines[size_t(i)]; }
-    QString name(int i) { return shortName(line(i)); }
-    QString text(const QByteArray &objectName) { return f->text(objectName.constData()); }
-    QString label(const char *kind, int row) { return text(rowName(kind, row)); }
-    bool open(const QString &list)
-    {
-        return f->setText("Slaver_LEdit_ComList", list) && f->click("Slaver_Butt_OpenAll");
-    }
-    bool waitPeers(std::initializer_list<int> which)
-    {
-        return f->spinUntil([&] {
-            for (int i : which)
-                if (!line(i).peerOpened())
-                    return false;
-            return true;
-        }, 5000);
-    }
-    bool waitCount(int row, const QString &shown)
-    {
-        const QByteArray name = rowName("LEdit_Rx", row);
-        return f->spinUntil([&] { return text(name) == shown; }, 5000);
-    }
-    void check(const char *name, bool on) { f->w<QCheckBox>(name)->setChecked(on); }
-};
 
 } // namespace
 
@@ -200,85 +143,85 @@ void TestSlave::listThroughWindow()
     QFETCH(QString, failed);
     QFETCH(int, openRow);
 
-    SlavePage p(1);
-    QVERIFY(p.open(list.arg(p.name(0))));
+    SlaveBench p(1);
+    QVERIFY(p.open(list.arg(p.portName(0))));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), ok);
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), failed);
     QCOMPARE(p.text("Slaver_Butt_OpenAll"), openRow ? QStringLiteral("关闭串口") : QStringLiteral("打开串口"));
     for (int row = 1; row <= 15; ++row) {
-        const QString expected = row == openRow ? slaverPortLabel(p.name(0)) : Placeholder;
-        QCOMPARE(p.label("Lab_Rx", row), expected);
-        QCOMPARE(p.label("Lab_Tx", row), expected);
+        const QString expected = row == openRow ? slaverPortLabel(p.portName(0)) : Placeholder;
+        QCOMPARE(p.rowText("Lab_Rx", row), expected);
+        QCOMPARE(p.rowText("Lab_Tx", row), expected);
     }
     if (openRow) {
-        QVERIFY(p.waitPeers({0}));
+        QVERIFY(p.awaitPeers({0}));
     } else {
-        p.f->spin(100);
+        p.win.spin(100);
         QVERIFY(!p.line(0).peerOpened());
     }
 }
 
 void TestSlave::refreshThenOpenAndClose()
 {
-    SlavePage p(2);
-    QVERIFY(p.f->setText("Slaver_LEdit_ComList", "typed"));
-    QVERIFY(p.f->click("Slaver_Butt_Refresh"));
-    const QString list = p.name(0) + ',' + p.name(1) + ',';
+    SlaveBench p(2);
+    QVERIFY(p.win.setText("Slaver_LEdit_ComList", "typed"));
+    QVERIFY(p.win.click("Slaver_Butt_Refresh"));
+    const QString list = p.portList() + ',';
     QCOMPARE(p.text("Slaver_LEdit_ComList"), list);
 
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
-    QVERIFY(p.waitPeers({0, 1}));
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.awaitPeers({0, 1}));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("2"));
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QStringLiteral("0"));
     for (int row = 1; row <= 2; ++row) {
         // Decoration by length: "pts/N" has five characters, "pts/NN" six, and so on.
-        const QString name = p.name(row - 1);
+        const QString name = p.portName(row - 1);
         const QString expected = name.size() == 5 ? ' ' + name + ' ' + Colon : name + "  " + Colon;
-        QCOMPARE(p.label("Lab_Rx", row), expected);
-        QCOMPARE(p.label("Lab_Tx", row), expected);
+        QCOMPARE(p.rowText("Lab_Rx", row), expected);
+        QCOMPARE(p.rowText("Lab_Tx", row), expected);
     }
 
     // Refreshing while open touches only the list; the next click still closes.
-    p.f->setPortNames({"pts/98"});
-    QVERIFY(p.f->click("Slaver_Butt_Refresh"));
+    p.win.setPortNames({"pts/98"});
+    QVERIFY(p.win.click("Slaver_Butt_Refresh"));
     QCOMPARE(p.text("Slaver_LEdit_ComList"), QStringLiteral("pts/98,"));
     QCOMPARE(p.text("Slaver_Butt_OpenAll"), QStringLiteral("关闭串口"));
     QVERIFY(!p.line(0).hungUp());
 
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).hungUp() && p.line(1).hungUp(); }, 5000));
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).hungUp() && p.line(1).hungUp(); }, 5000));
     QCOMPARE(p.text("Slaver_Butt_OpenAll"), QStringLiteral("打开串口"));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QString());
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QString());
-    QCOMPARE(p.label("Lab_Rx", 1), Placeholder);
-    QCOMPARE(p.label("Lab_Tx", 2), Placeholder);
+    QCOMPARE(p.rowText("Lab_Rx", 1), Placeholder);
+    QCOMPARE(p.rowText("Lab_Tx", 2), Placeholder);
 }
 
 void TestSlave::onlySecondOpens()
 {
-    SlavePage p(1);
-    QVERIFY(p.open("nope," + p.name(0)));
+    SlaveBench p(1);
+    QVERIFY(p.open("nope," + p.portName(0)));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("1"));
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QStringLiteral("1"));
-    QCOMPARE(p.label("Lab_Rx", 1), Placeholder);
-    QCOMPARE(p.label("Lab_Tx", 1), Placeholder);
-    QCOMPARE(p.label("Lab_Rx", 2), slaverPortLabel(p.name(0)));
-    QCOMPARE(p.label("Lab_Tx", 2), slaverPortLabel(p.name(0)));
+    QCOMPARE(p.rowText("Lab_Rx", 1), Placeholder);
+    QCOMPARE(p.rowText("Lab_Tx", 1), Placeholder);
+    QCOMPARE(p.rowText("Lab_Rx", 2), slaverPortLabel(p.portName(0)));
+    QCOMPARE(p.rowText("Lab_Tx", 2), slaverPortLabel(p.portName(0)));
     QCOMPARE(p.text("Slaver_Butt_OpenAll"), QStringLiteral("关闭串口"));
-    QVERIFY(p.waitPeers({0}));
+    QVERIFY(p.awaitPeers({0}));
 
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).hungUp(); }, 5000));
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).hungUp(); }, 5000));
 }
 
 void TestSlave::retryAfterFailedOpening()
 {
-    SlavePage p(1);
+    SlaveBench p(1);
     QVERIFY(p.open("nope1,nope2"));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("0"));
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QStringLiteral("2"));
     QCOMPARE(p.text("Slaver_Butt_OpenAll"), QStringLiteral("打开串口"));
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QStringLiteral("6"));
     // An empty list retries the four stored names alone.
     QVERIFY(p.open(QString()));
@@ -286,24 +229,24 @@ void TestSlave::retryAfterFailedOpening()
 
     // Once a stored name opens, it does so at its own position; the list's name goes after the
     // four stored ones, at position 4, row 5.
-    QVERIFY(p.open(p.name(0)));
+    QVERIFY(p.open(p.portName(0)));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("1"));
     QCOMPARE(p.text("Slaver_LEdit_ErrorNum"), QStringLiteral("14"));
-    QCOMPARE(p.label("Lab_Rx", 5), slaverPortLabel(p.name(0)));
-    QCOMPARE(p.label("Lab_Rx", 1), Placeholder);
-    QVERIFY(p.waitPeers({0}));
+    QCOMPARE(p.rowText("Lab_Rx", 5), slaverPortLabel(p.portName(0)));
+    QCOMPARE(p.rowText("Lab_Rx", 1), Placeholder);
+    QVERIFY(p.awaitPeers({0}));
 }
 
 void TestSlave::framesFromTwoPorts()
 {
-    SlavePage p(2);
-    QVERIFY(p.open(p.name(0) + ',' + p.name(1)));
-    QVERIFY(p.waitPeers({0, 1}));
+    SlaveBench p(2);
+    QVERIFY(p.open(p.portList()));
+    QVERIFY(p.awaitPeers({0, 1}));
 
     p.line(1).write("second port first");
-    QVERIFY(p.waitCount(2, "1"));
+    QVERIFY(p.awaitCount(2, "1"));
     p.line(0).write("then the first");
-    QVERIFY(p.waitCount(1, "1"));
+    QVERIFY(p.awaitCount(1, "1"));
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("second port first\nthen the first"));
     QCOMPARE(p.text("Slaver_LEdit_Rx2"), QStringLiteral("1"));
     QCOMPARE(p.text("Slaver_LEdit_Rx3"), QString());
@@ -311,23 +254,23 @@ void TestSlave::framesFromTwoPorts()
     // Pieces 5 ms apart make one frame, 60 ms apart two.
     const int joined = p.line(0).sent().size();
     p.line(0).writeChunked("abcdef", 2, 5);
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).writeIdle(); }, 5000));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).writeIdle(); }, 5000));
     REQUIRE_SENT_WITHIN(p.line(0), joined, 18);
-    QVERIFY(p.waitCount(1, "2"));
+    QVERIFY(p.awaitCount(1, "2"));
     p.line(0).writeChunked("ghijkl", 3, 60);
-    QVERIFY(p.waitCount(1, "4"));
+    QVERIFY(p.awaitCount(1, "4"));
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("second port first\nthen the first\nabcdef\nghi\njkl"));
 
     // Clearing counts writes "0" everywhere, rows never opened included, and leaves the view;
     // clearing the view leaves the counts.
-    QVERIFY(p.f->click("Slaver_Butt_ClearCounter"));
+    QVERIFY(p.win.click("Slaver_Butt_ClearCounter"));
     for (int row = 1; row <= 15; ++row)
-        QCOMPARE(p.text(rowName("LEdit_Rx", row)), QStringLiteral("0"));
+        QCOMPARE(p.rowText("LEdit_Rx", row), QStringLiteral("0"));
     QVERIFY(p.text("Slaver_TEdit_Rx").endsWith("jkl"));
-    QVERIFY(p.f->click("Slaver_Butt_ClearRx"));
+    QVERIFY(p.win.click("Slaver_Butt_ClearRx"));
     QCOMPARE(p.text("Slaver_TEdit_Rx"), QString());
     p.line(1).write("x");
-    QVERIFY(p.waitCount(2, "1"));
+    QVERIFY(p.awaitCount(2, "1"));
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("x"));
     QCOMPARE(p.text("Slaver_LEdit_Rx1"), QStringLiteral("0"));
 }
@@ -352,41 +295,42 @@ void TestSlave::frameDisplay()
     QFETCH(bool, hex);
     QFETCH(QString, shown);
 
-    SlavePage p(1);
+    SlaveBench p(1);
     p.check("Slaver_Check_HexR", hex);
-    QVERIFY(p.open(p.name(0)));
-    QVERIFY(p.waitPeers({0}));
+    QVERIFY(p.open(p.portName(0)));
+    QVERIFY(p.awaitPeers({0}));
     p.line(0).write(frame);
-    QVERIFY(p.waitCount(1, "1"));
-    QTRY_COMPARE(p.f->w<QTextEdit>("Slaver_TEdit_Rx")->document()->blockCount(), 1);
+    QVERIFY(p.awaitCount(1, "1"));
+    QTRY_COMPARE(p.win.w<QTextEdit>("Slaver_TEdit_Rx")->document()->blockCount(), 1);
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), shown);
 }
 
 void TestSlave::framesNeverMix()
 {
     for (int t = 1; t <= kJoinTries; ++t) {
-        SlavePage p(3);
-        QVERIFY(p.open(p.name(0) + ',' + p.name(1) + ',' + p.name(2)));
-        QVERIFY(p.waitPeers({0, 1, 2}));
+        SlaveBench p(3);
+        QVERIFY(p.open(p.portList()));
+        QVERIFY(p.awaitPeers({0, 1, 2}));
         auto counted = [&] {
             int frames = 0;
             for (int row = 1; row <= 3; ++row)
-                frames += p.text(rowName("LEdit_Rx", row)).toInt();
+                frames += p.rowText("LEdit_Rx", row).toInt();
             return frames;
         };
         // Byte by byte on all three at once, slow enough to interleave, fast enough to stay frames.
         p.line(0).writeChunked("AAAAAAAAAAAA", 1, 4);
         p.line(1).writeChunked("BBBBBBBBBBBB", 1, 5);
         p.line(2).writeChunked("CCCCCCCCCCCC", 1, 3);
-        QVERIFY(p.f->spinUntil([&] { return p.line(0).writeIdle() && p.line(1).writeIdle() && p.line(2).writeIdle(); }, 5000));
+        QVERIFY(p.win.spinUntil(
+            [&] { return p.line(0).writeIdle() && p.line(1).writeIdle() && p.line(2).writeIdle(); }, 5000));
         for (int k = 0; k < 3; ++k)
             REQUIRE_SENT_WITHIN(p.line(k), 0, 18);
-        QVERIFY(p.f->spinUntil([&] { return counted() >= 3; }, 5000));
-        p.f->spin(60); // the rest of a split frame would be counted by now
+        QVERIFY(p.win.spinUntil([&] { return counted() >= 3; }, 5000));
+        p.win.spin(60); // the rest of a split frame would be counted by now
         if (t < kJoinTries && counted() != 3)
             continue;
         for (int row = 1; row <= 3; ++row)
-            QCOMPARE(p.text(rowName("LEdit_Rx", row)), QStringLiteral("1"));
+            QCOMPARE(p.rowText("LEdit_Rx", row), QStringLiteral("1"));
         QTRY_COMPARE(p.text("Slaver_TEdit_Rx").count('\n'), 2);
         QStringList paragraphs = p.text("Slaver_TEdit_Rx").split('\n');
         paragraphs.sort();
@@ -401,10 +345,10 @@ void TestSlave::busyLinesShareAppends()
     // Three lines finishing frames together: their paragraphs go into the view in batches, each
     // line's in its own order, and the view follows the end until the user puts the cursor
     // elsewhere (this view is editable, so the cursor, not the scroll bar, decides).
-    SlavePage p(3);
-    QVERIFY(p.open(p.name(0) + ',' + p.name(1) + ',' + p.name(2)));
-    QVERIFY(p.waitPeers({0, 1, 2}));
-    auto *view = p.f->w<QTextEdit>("Slaver_TEdit_Rx");
+    SlaveBench p(3);
+    QVERIFY(p.open(p.portList()));
+    QVERIFY(p.awaitPeers({0, 1, 2}));
+    auto *view = p.win.w<QTextEdit>("Slaver_TEdit_Rx");
     QVERIFY(view);
     QScrollBar *bar = view->verticalScrollBar();
     QStringList expected;
@@ -418,7 +362,7 @@ void TestSlave::busyLinesShareAppends()
                 expected << frame;
             }
             for (int row = 1; row <= 3; ++row)
-                QVERIFY(p.waitCount(row, QString::number(n + 1)));
+                QVERIFY(p.awaitCount(row, QString::number(n + 1)));
         }
     };
     auto byLine = [](QStringList paragraphs) {
@@ -445,7 +389,7 @@ void TestSlave::busyLinesShareAppends()
         return;
     QTRY_COMPARE(view->document()->blockCount(), 120);
     QCOMPARE(byLine(p.text("Slaver_TEdit_Rx").split('\n')), byLine(expected));
-    p.f->spin(100);
+    p.win.spin(100);
     QCOMPARE(bar->value(), top);
 }
 
@@ -453,15 +397,15 @@ void TestSlave::clearDropsWaitingParagraphs()
 {
     // A paragraph after a quiet spell goes in at once; one right behind it waits for the batch,
     // and a clear in between takes it along, as if it had been shown already.
-    SlavePage p(1);
-    auto *view = p.f->w<QTextEdit>("Slaver_TEdit_Rx");
+    SlaveBench p(1);
+    auto *view = p.win.w<QTextEdit>("Slaver_TEdit_Rx");
     QVERIFY(view);
     appendParagraph(view, QStringLiteral("first"));
     QCOMPARE(view->toPlainText(), QStringLiteral("first"));
     appendParagraph(view, QStringLiteral("waiting"));
     QCOMPARE(view->toPlainText(), QStringLiteral("first"));
-    QVERIFY(p.f->click("Slaver_Butt_ClearRx"));
-    p.f->spin(3 * kParagraphBatchMs);
+    QVERIFY(p.win.click("Slaver_Butt_ClearRx"));
+    p.win.spin(3 * kParagraphBatchMs);
     QCOMPARE(view->toPlainText(), QString());
 
     appendParagraph(view, QStringLiteral("later"));
@@ -483,18 +427,18 @@ void TestSlave::namesakeChildIsNoQueue()
 
 void TestSlave::bigTextFrame()
 {
-    SlavePage p(1);
-    QVERIFY(p.open(p.name(0)));
-    QVERIFY(p.waitPeers({0}));
+    SlaveBench p(1);
+    QVERIFY(p.open(p.portName(0)));
+    QVERIFY(p.awaitPeers({0}));
     const QByteArray frame(70000, 'x');
     QElapsedTimer clock;
     clock.start();
     p.line(0).write(frame);
-    QVERIFY(p.waitCount(1, "1"));
+    QVERIFY(p.awaitCount(1, "1"));
     const qint64 received = clock.elapsed();
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QString::fromLatin1(frame));
 
-    auto *view = p.f->w<QTextEdit>("Slaver_TEdit_Rx");
+    auto *view = p.win.w<QTextEdit>("Slaver_TEdit_Rx");
     clock.restart();
     view->append(QString::fromLatin1(frame));
     const qint64 appended = clock.elapsed();
@@ -507,140 +451,140 @@ void TestSlave::bigTextFrame()
 
 void TestSlave::sendsEachRowToItsPort()
 {
-    SlavePage p(3);
-    QVERIFY(p.open(p.name(0) + ',' + p.name(1) + ',' + p.name(2)));
-    QVERIFY(p.waitPeers({0, 1, 2}));
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx1", QStringLiteral("一 one")));
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx3", "three"));
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx4", "nobody"));
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(2).received() == "three"; }, 5000));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).received() == "\xe4\xb8\x80 one"; }, 5000));
+    SlaveBench p(3);
+    QVERIFY(p.open(p.portList()));
+    QVERIFY(p.awaitPeers({0, 1, 2}));
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx1", QStringLiteral("一 one")));
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx3", "three"));
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx4", "nobody"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(2).received() == "three"; }, 5000));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).received() == "\xe4\xb8\x80 one"; }, 5000));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("发送"));
 
     // Hexadecimal: each line converted on its own; a line that is not hex sends what parses.
     p.check("Slaver_Check_HexT", true);
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx1", "01 02 ff"));
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx2", "7e7Fzz"));
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx3", "g1"));
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(1).received() == QByteArray("\x7e\x7f"); }, 5000));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).received().endsWith(QByteArray("\x01\x02\xff")); }, 5000));
-    p.f->spin(60);
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx1", "01 02 ff"));
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx2", "7e7Fzz"));
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx3", "g1"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(1).received() == QByteArray("\x7e\x7f"); }, 5000));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).received().endsWith(QByteArray("\x01\x02\xff")); }, 5000));
+    p.win.spin(60);
     QCOMPARE(p.line(2).received(), QByteArray("three"));
     QCOMPARE(p.line(0).received(), QByteArray("\xe4\xb8\x80 one\x01\x02\xff"));
 }
 
 void TestSlave::onlyThirdPositionOpen()
 {
-    SlavePage p(1);
-    QVERIFY(p.open("nope1,nope2," + p.name(0)));
-    QVERIFY(p.waitPeers({0}));
+    SlaveBench p(1);
+    QVERIFY(p.open("nope1,nope2," + p.portName(0)));
+    QVERIFY(p.awaitPeers({0}));
     for (int row = 1; row <= 15; ++row)
-        QVERIFY(p.f->setText(rowName("LEdit_Tx", row).constData(), QString("row %1").arg(row)));
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).received() == "row 3"; }, 5000));
-    p.f->spin(60);
+        QVERIFY(p.win.setText(SlaveBench::rowName("LEdit_Tx", row).constData(), QString("row %1").arg(row)));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).received() == "row 3"; }, 5000));
+    p.win.spin(60);
     QCOMPARE(p.line(0).received(), QByteArray("row 3"));
 }
 
 void TestSlave::timedSending()
 {
-    SlavePage p(1);
-    QVERIFY(p.open(p.name(0)));
-    QVERIFY(p.waitPeers({0}));
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx1", "T"));
-    auto *period = p.f->w<QSpinBox>("Slaver_SBox_TxTime");
+    SlaveBench p(1);
+    QVERIFY(p.open(p.portName(0)));
+    QVERIFY(p.awaitPeers({0}));
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx1", "T"));
+    auto *period = p.win.w<QSpinBox>("Slaver_SBox_TxTime");
     QVERIFY(period);
 
     // "定时" with period 0 sends once and stays idle.
     p.check("Slaver_Check_OnTime", true);
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("发送"));
-    p.f->spin(150);
+    p.win.spin(150);
     QCOMPARE(p.line(0).received(), QByteArray("T"));
 
     // Running: one send at once, then one per period.
     p.line(0).clearReceived();
     period->setValue(50);
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("停止发送"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).received().size() >= 4; }, 5000));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).received().size() >= 4; }, 5000));
 
     // Closing every port leaves it running with nothing to send to; reopening sends again.
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).hungUp(); }, 5000));
-    p.f->spin(150);
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).hungUp(); }, 5000));
+    p.win.spin(150);
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("停止发送"));
     p.line(0).clearReceived();
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).received().size() >= 2; }, 5000));
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).received().size() >= 2; }, 5000));
 
     // Unchecked: the next tick ends it without sending.
     p.check("Slaver_Check_OnTime", false);
-    QVERIFY(p.f->spinUntil([&] { return p.text("Slaver_Butt_Tx") == QStringLiteral("发送"); }, 5000));
-    p.f->spin(20);
+    QVERIFY(p.awaitText("Slaver_Butt_Tx", QStringLiteral("发送"), 5000));
+    p.win.spin(20);
     const QByteArray settled = p.line(0).received();
-    p.f->spin(200);
+    p.win.spin(200);
     QCOMPARE(p.line(0).received(), settled);
 
     // A click while running stops at once.
     p.check("Slaver_Check_OnTime", true);
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("停止发送"));
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("发送"));
-    p.f->spin(20);
+    p.win.spin(20);
     const QByteArray stopped = p.line(0).received();
-    p.f->spin(200);
+    p.win.spin(200);
     QCOMPARE(p.line(0).received(), stopped);
 }
 
 void TestSlave::clickWithoutPortsDoesNothing()
 {
-    SlavePage p(1);
-    QVERIFY(p.f->setText("Slaver_LEdit_Tx1", "T"));
+    SlaveBench p(1);
+    QVERIFY(p.win.setText("Slaver_LEdit_Tx1", "T"));
     p.check("Slaver_Check_OnTime", true);
-    p.f->w<QSpinBox>("Slaver_SBox_TxTime")->setValue(50);
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
+    p.win.w<QSpinBox>("Slaver_SBox_TxTime")->setValue(50);
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("发送"));
     // Names that all failed still open nothing to send to.
     QVERIFY(p.open("nope"));
-    QVERIFY(p.f->click("Slaver_Butt_Tx"));
+    QVERIFY(p.win.click("Slaver_Butt_Tx"));
     QCOMPARE(p.text("Slaver_Butt_Tx"), QStringLiteral("发送"));
     // Opening now shows nothing was queued by those clicks.
-    QVERIFY(p.open(p.name(0)));
-    QVERIFY(p.waitPeers({0}));
-    p.f->spin(150);
+    QVERIFY(p.open(p.portName(0)));
+    QVERIFY(p.awaitPeers({0}));
+    p.win.spin(150);
     QCOMPARE(p.line(0).received(), QByteArray());
 }
 
 void TestSlave::pageEntryClosesAndResets()
 {
-    SlavePage p(3);
-    const QString list = p.name(0) + ',' + p.name(1) + ',' + p.name(2);
+    SlaveBench p(3);
+    const QString list = p.portList();
     QVERIFY(p.open(list));
-    QVERIFY(p.waitPeers({0, 1, 2}));
+    QVERIFY(p.awaitPeers({0, 1, 2}));
     p.line(0).write("one");
-    QVERIFY(p.waitCount(1, "1"));
+    QVERIFY(p.awaitCount(1, "1"));
 
     // Another page shown: the slave ports stay open and go on counting.
-    QVERIFY(p.f->selectPage(0));
+    QVERIFY(p.win.selectPage(0));
     p.line(0).write("two");
-    QVERIFY(p.waitCount(1, "2"));
+    QVERIFY(p.awaitCount(1, "2"));
     QVERIFY(!p.line(0).hungUp());
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("one\ntwo"));
 
-    QVERIFY(p.f->selectPage(2));
-    QVERIFY(p.f->choose("Slaver_CBox_Baud", "115200"));
-    QVERIFY(p.f->choose("Slaver_CBox_Parity", "Even"));
-    QVERIFY(p.f->setText("Slaver_LEdit_ComList", "typed"));
-    QVERIFY(p.f->selectPage(1));
-    QVERIFY(p.f->selectPage(2));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).hungUp() && p.line(1).hungUp() && p.line(2).hungUp(); }, 5000));
+    QVERIFY(p.win.selectPage(2));
+    QVERIFY(p.win.choose("Slaver_CBox_Baud", "115200"));
+    QVERIFY(p.win.choose("Slaver_CBox_Parity", "Even"));
+    QVERIFY(p.win.setText("Slaver_LEdit_ComList", "typed"));
+    QVERIFY(p.win.selectPage(1));
+    QVERIFY(p.win.selectPage(2));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).hungUp() && p.line(1).hungUp() && p.line(2).hungUp(); }, 5000));
     for (int row = 1; row <= 15; ++row) {
-        QCOMPARE(p.label("Lab_Rx", row), Placeholder);
-        QCOMPARE(p.label("Lab_Tx", row), Placeholder);
+        QCOMPARE(p.rowText("Lab_Rx", row), Placeholder);
+        QCOMPARE(p.rowText("Lab_Tx", row), Placeholder);
     }
     QCOMPARE(p.text("Slaver_Butt_OpenAll"), QStringLiteral("关闭串口"));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("3"));
@@ -652,32 +596,32 @@ void TestSlave::pageEntryClosesAndResets()
     QCOMPARE(p.text("Slaver_CBox_Parity"), QStringLiteral("Even"));
 
     // The stale "关闭串口" opens; counts start again from 1.
-    QVERIFY(p.f->click("Slaver_Butt_OpenAll"));
+    QVERIFY(p.win.click("Slaver_Butt_OpenAll"));
     QCOMPARE(p.text("Slaver_LEdit_OkNum"), QStringLiteral("3"));
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).hangUpCount() == 1 && !p.line(0).hungUp(); }, 5000));
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).hangUpCount() == 1 && !p.line(0).hungUp(); }, 5000));
     p.line(0).write("three");
-    QVERIFY(p.waitCount(1, "1"));
-    QCOMPARE(p.label("Lab_Rx", 1), slaverPortLabel(p.name(0)));
+    QVERIFY(p.awaitCount(1, "1"));
+    QCOMPARE(p.rowText("Lab_Rx", 1), slaverPortLabel(p.portName(0)));
 }
 
 // A pulled adapter while its port is open must not turn into a busy loop.
 void TestSlave::hungUpPortDoesNotSpin()
 {
-    SlavePage p(2);
-    QVERIFY(p.open(p.name(0) + ',' + p.name(1)));
-    QVERIFY(p.waitPeers({0, 1}));
+    SlaveBench p(2);
+    QVERIFY(p.open(p.portList()));
+    QVERIFY(p.awaitPeers({0, 1}));
     // The frame is still collecting when the line goes: its gap timer completes it anyway.
     p.line(0).write("partial");
-    QVERIFY(p.f->spinUntil([&] { return p.line(0).writeIdle(); }, 5000));
-    p.f->spin(4);
+    QVERIFY(p.win.spinUntil([&] { return p.line(0).writeIdle(); }, 5000));
+    p.win.spin(4);
     QCOMPARE(p.text("Slaver_LEdit_Rx1"), QString());
     p.line(0).close();
-    QVERIFY(p.waitCount(1, "1"));
+    QVERIFY(p.awaitCount(1, "1"));
     QTRY_COMPARE(p.text("Slaver_TEdit_Rx"), QStringLiteral("partial"));
     QVERIFY(WindowFixture::cpuShareOver(2000) < 0.10);
     // The other port is unaffected.
     p.line(1).write("still here");
-    QVERIFY(p.waitCount(2, "1"));
+    QVERIFY(p.awaitCount(2, "1"));
 }
 
 QTEST_MAIN(TestSlave)

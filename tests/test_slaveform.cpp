@@ -2,9 +2,9 @@
 // expect it, and the state the page starts in before anything touches it.
 
 #include "fixture.h"
+#include "formrows.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -21,81 +21,64 @@ namespace {
 const QString White = QStringLiteral("background-color: rgb(255, 255, 255);");
 const QString FormPlaceholder = QStringLiteral(" COM X \uff1a");
 
-struct WidgetRow {
-    QString cls;
-    QString name;
-    QString parent;
-    QRect geometry; // null where the form leaves placement to a layout or splitter
-    bool white;
-    QString text; // text, or title of a group box
-    QStringList items;
-};
-
-struct LayoutRow {
-    QString cls;
-    QString name;
-    QString holder;      // the widget carrying it, empty for a nested layout
-    QStringList items;   // object names of its items, in order
-};
-
 // Creation order, as the page is built.
-QList<WidgetRow> pageWidgets()
+QList<FormRow> pageWidgets()
 {
-    QList<WidgetRow> rows = {
-        {"QGroupBox", "groupBox_8", "Slaver", {0, 0, 391, 131}, false, "串口区", {}},
-        {"QWidget", "layoutWidget9", "groupBox_8", {15, 25, 361, 27}, false, {}, {}},
-        {"QLabel", "label_85", "layoutWidget9", {}, false, "串口列表：", {}},
-        {"QLineEdit", "Slaver_LEdit_ComList", "layoutWidget9", {}, true, {}, {}},
-        {"QPushButton", "Slaver_Butt_Refresh", "layoutWidget9", {}, false, "刷新", {}},
-        {"QPushButton", "Slaver_Butt_OpenAll", "layoutWidget9", {}, false, "打开串口", {}},
-        {"QWidget", "layoutWidget10", "groupBox_8", {270, 64, 111, 50}, false, {}, {}},
-        {"QLabel", "label_90", "layoutWidget10", {}, false, "打开成功：", {}},
-        {"QLabel", "label_91", "layoutWidget10", {}, false, "打开失败：", {}},
-        {"QLineEdit", "Slaver_LEdit_OkNum", "layoutWidget10", {}, true, {}, {}},
-        {"QLineEdit", "Slaver_LEdit_ErrorNum", "layoutWidget10", {}, true, {}, {}},
-        {"QSplitter", "splitter_83", "groupBox_8", {140, 65, 121, 48}, false, {}, {}},
-        {"QWidget", "layoutWidget11", "splitter_83", {}, false, {}, {}},
-        {"QLabel", "label_87", "layoutWidget11", {}, false, "数据位：", {}},
-        {"QLabel", "label_89", "layoutWidget11", {}, false, "停止位：", {}},
-        {"QWidget", "layoutWidget12", "splitter_83", {}, false, {}, {}},
-        {"QComboBox", "Slaver_CBox_Data", "layoutWidget12", {}, false, {}, {"7Bit", "8Bit"}},
-        {"QComboBox", "Slaver_CBox_Stop", "layoutWidget12", {}, false, {}, {"1Bit", "1.5Bit", "2Bit"}},
-        {"QSplitter", "splitter_84", "groupBox_8", {15, 64, 121, 48}, false, {}, {}},
-        {"QWidget", "layoutWidget13", "splitter_84", {}, false, {}, {}},
-        {"QLabel", "label_86", "layoutWidget13", {}, false, "波特率：", {}},
-        {"QLabel", "label_88", "layoutWidget13", {}, false, "校验位：", {}},
-        {"QWidget", "layoutWidget14", "splitter_84", {}, false, {}, {}},
-        {"QComboBox", "Slaver_CBox_Baud", "layoutWidget14", {}, false, {},
+    QList<FormRow> rows = {
+        {"groupBox_8", "QGroupBox", "Slaver", {0, 0, 391, 131}, "串口区"},
+        {"layoutWidget9", "QWidget", "groupBox_8", {15, 25, 361, 27}},
+        {"label_85", "QLabel", "layoutWidget9", {}, "串口列表："},
+        {"Slaver_LEdit_ComList", "QLineEdit", "layoutWidget9", {}, "", White},
+        {"Slaver_Butt_Refresh", "QPushButton", "layoutWidget9", {}, "刷新"},
+        {"Slaver_Butt_OpenAll", "QPushButton", "layoutWidget9", {}, "打开串口"},
+        {"layoutWidget10", "QWidget", "groupBox_8", {270, 64, 111, 50}},
+        {"label_90", "QLabel", "layoutWidget10", {}, "打开成功："},
+        {"label_91", "QLabel", "layoutWidget10", {}, "打开失败："},
+        {"Slaver_LEdit_OkNum", "QLineEdit", "layoutWidget10", {}, "", White},
+        {"Slaver_LEdit_ErrorNum", "QLineEdit", "layoutWidget10", {}, "", White},
+        {"splitter_83", "QSplitter", "groupBox_8", {140, 65, 121, 48}},
+        {"layoutWidget11", "QWidget", "splitter_83"},
+        {"label_87", "QLabel", "layoutWidget11", {}, "数据位："},
+        {"label_89", "QLabel", "layoutWidget11", {}, "停止位："},
+        {"layoutWidget12", "QWidget", "splitter_83"},
+        {"Slaver_CBox_Data", "QComboBox", "layoutWidget12", {}, "7Bit", "", {"7Bit", "8Bit"}},
+        {"Slaver_CBox_Stop", "QComboBox", "layoutWidget12", {}, "1Bit", "", {"1Bit", "1.5Bit", "2Bit"}},
+        {"splitter_84", "QSplitter", "groupBox_8", {15, 64, 121, 48}},
+        {"layoutWidget13", "QWidget", "splitter_84"},
+        {"label_86", "QLabel", "layoutWidget13", {}, "波特率："},
+        {"label_88", "QLabel", "layoutWidget13", {}, "校验位："},
+        {"layoutWidget14", "QWidget", "splitter_84"},
+        {"Slaver_CBox_Baud", "QComboBox", "layoutWidget14", {}, "1200", "",
          {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}},
-        {"QComboBox", "Slaver_CBox_Parity", "layoutWidget14", {}, false, {}, {"None", "Even", "Odd"}},
-        {"QGroupBox", "groupBox_9", "Slaver", {0, 120, 401, 361}, false, "接收区", {}},
-        {"QTextEdit", "Slaver_TEdit_Rx", "groupBox_9", {10, 20, 381, 181}, true, {}, {}},
-        {"QWidget", "layoutWidget15", "groupBox_9", {10, 210, 381, 141}, false, {}, {}},
+        {"Slaver_CBox_Parity", "QComboBox", "layoutWidget14", {}, "None", "", {"None", "Even", "Odd"}},
+        {"groupBox_9", "QGroupBox", "Slaver", {0, 120, 401, 361}, "接收区"},
+        {"Slaver_TEdit_Rx", "QTextEdit", "groupBox_9", {10, 20, 381, 181}, "", White},
+        {"layoutWidget15", "QWidget", "groupBox_9", {10, 210, 381, 141}},
     };
     for (int k = 1; k <= 15; ++k) {
-        rows.append({"QLabel", QString("Slaver_Lab_Rx%1").arg(k), "layoutWidget15", {}, false, FormPlaceholder, {}});
-        rows.append({"QLineEdit", QString("Slaver_LEdit_Rx%1").arg(k), "layoutWidget15", {}, true, {}, {}});
+        rows.append({QString("Slaver_Lab_Rx%1").arg(k), "QLabel", "layoutWidget15", {}, FormPlaceholder});
+        rows.append({QString("Slaver_LEdit_Rx%1").arg(k), "QLineEdit", "layoutWidget15", {}, "", White});
     }
-    rows.append({"QGroupBox", "groupBox_10", "Slaver", {400, 0, 411, 481}, false, "发送区", {}});
-    rows.append({"QWidget", "layoutWidget16", "groupBox_10", {10, 20, 391, 391}, false, {}, {}});
+    rows.append({"groupBox_10", "QGroupBox", "Slaver", {400, 0, 411, 481}, "发送区"});
+    rows.append({"layoutWidget16", "QWidget", "groupBox_10", {10, 20, 391, 391}});
     for (int k = 1; k <= 15; ++k) {
-        rows.append({"QLabel", QString("Slaver_Lab_Tx%1").arg(k), "layoutWidget16", {}, false, FormPlaceholder, {}});
-        rows.append({"QLineEdit", QString("Slaver_LEdit_Tx%1").arg(k), "layoutWidget16", {}, true, {}, {}});
+        rows.append({QString("Slaver_Lab_Tx%1").arg(k), "QLabel", "layoutWidget16", {}, FormPlaceholder});
+        rows.append({QString("Slaver_LEdit_Tx%1").arg(k), "QLineEdit", "layoutWidget16", {}, "", White});
     }
-    rows += QList<WidgetRow>{
-        {"QPushButton", "Slaver_Butt_Tx", "groupBox_10", {160, 440, 61, 31}, false, "发送", {}},
-        {"QWidget", "layoutWidget17", "groupBox_10", {230, 450, 181, 20}, false, {}, {}},
-        {"QCheckBox", "Slaver_Check_OnTime", "layoutWidget17", {}, false, "定时", {}},
-        {"QCheckBox", "Slaver_Check_HexT", "layoutWidget17", {}, false, "Hex发送", {}},
-        {"QCheckBox", "Slaver_Check_HexR", "layoutWidget17", {}, false, "Hex显示", {}},
-        {"QWidget", "layoutWidget18", "groupBox_10", {12, 420, 144, 51}, false, {}, {}},
-        {"QLabel", "label_95", "layoutWidget18", {}, false, "定时发送：", {}},
-        {"QSpinBox", "Slaver_SBox_TxTime", "layoutWidget18", {}, false, {}, {}},
-        {"QLabel", "label_96", "layoutWidget18", {}, false, "发送次数：", {}},
-        {"QSpinBox", "Slaver_SBox_TxNum", "layoutWidget18", {}, false, {}, {}},
-        {"QWidget", "layoutWidget19", "groupBox_10", {227, 420, 171, 25}, false, {}, {}},
-        {"QPushButton", "Slaver_Butt_ClearRx", "layoutWidget19", {}, false, "清除接收", {}},
-        {"QPushButton", "Slaver_Butt_ClearCounter", "layoutWidget19", {}, false, "清除计数", {}},
+    rows += QList<FormRow>{
+        {"Slaver_Butt_Tx", "QPushButton", "groupBox_10", {160, 440, 61, 31}, "发送"},
+        {"layoutWidget17", "QWidget", "groupBox_10", {230, 450, 181, 20}},
+        {"Slaver_Check_OnTime", "QCheckBox", "layoutWidget17", {}, "定时"},
+        {"Slaver_Check_HexT", "QCheckBox", "layoutWidget17", {}, "Hex发送"},
+        {"Slaver_Check_HexR", "QCheckBox", "layoutWidget17", {}, "Hex显示"},
+        {"layoutWidget18", "QWidget", "groupBox_10", {12, 420, 144, 51}},
+        {"label_95", "QLabel", "layoutWidget18", {}, "定时发送："},
+        {"Slaver_SBox_TxTime", "QSpinBox", "layoutWidget18"},
+        {"label_96", "QLabel", "layoutWidget18", {}, "发送次数："},
+        {"Slaver_SBox_TxNum", "QSpinBox", "layoutWidget18"},
+        {"layoutWidget19", "QWidget", "groupBox_10", {227, 420, 171, 25}},
+        {"Slaver_Butt_ClearRx", "QPushButton", "layoutWidget19", {}, "清除接收"},
+        {"Slaver_Butt_ClearCounter", "QPushButton", "layoutWidget19", {}, "清除计数"},
     };
     return rows;
 }
@@ -113,45 +96,37 @@ QList<LayoutRow> pageLayouts()
                                       "horizontalLayout_41", "horizontalLayout_42", "horizontalLayout_43",
                                       "horizontalLayout_44", "horizontalLayout_45", "horizontalLayout_46"};
     QList<LayoutRow> rows = {
-        {"QHBoxLayout", "horizontalLayout_21", "layoutWidget9",
+        {"horizontalLayout_21", "QHBoxLayout", "layoutWidget9", 0,
          {"label_85", "Slaver_LEdit_ComList", "horizontalLayout_25"}},
-        {"QHBoxLayout", "horizontalLayout_25", "", {"Slaver_Butt_Refresh", "Slaver_Butt_OpenAll"}},
-        {"QHBoxLayout", "horizontalLayout_11", "layoutWidget10", {"verticalLayout_19", "verticalLayout_20"}},
-        {"QVBoxLayout", "verticalLayout_19", "", {"label_90", "label_91"}},
-        {"QVBoxLayout", "verticalLayout_20", "", {"Slaver_LEdit_OkNum", "Slaver_LEdit_ErrorNum"}},
-        {"QVBoxLayout", "verticalLayout_18", "layoutWidget11", {"label_87", "label_89"}},
-        {"QVBoxLayout", "verticalLayout_9", "layoutWidget12", {"Slaver_CBox_Data", "Slaver_CBox_Stop"}},
-        {"QVBoxLayout", "verticalLayout_17", "layoutWidget13", {"label_86", "label_88"}},
-        {"QVBoxLayout", "verticalLayout_8", "layoutWidget14", {"Slaver_CBox_Baud", "Slaver_CBox_Parity"}},
-        {"QHBoxLayout", "horizontalLayout_62", "layoutWidget15",
+        {"horizontalLayout_25", "QHBoxLayout", "", 0, {"Slaver_Butt_Refresh", "Slaver_Butt_OpenAll"}},
+        {"horizontalLayout_11", "QHBoxLayout", "layoutWidget10", 0, {"verticalLayout_19", "verticalLayout_20"}},
+        {"verticalLayout_19", "QVBoxLayout", "", 0, {"label_90", "label_91"}},
+        {"verticalLayout_20", "QVBoxLayout", "", 0, {"Slaver_LEdit_OkNum", "Slaver_LEdit_ErrorNum"}},
+        {"verticalLayout_18", "QVBoxLayout", "layoutWidget11", 0, {"label_87", "label_89"}},
+        {"verticalLayout_9", "QVBoxLayout", "layoutWidget12", 0, {"Slaver_CBox_Data", "Slaver_CBox_Stop"}},
+        {"verticalLayout_17", "QVBoxLayout", "layoutWidget13", 0, {"label_86", "label_88"}},
+        {"verticalLayout_8", "QVBoxLayout", "layoutWidget14", 0, {"Slaver_CBox_Baud", "Slaver_CBox_Parity"}},
+        {"horizontalLayout_62", "QHBoxLayout", "layoutWidget15", 0,
          {"verticalLayout_12", "verticalLayout_13", "verticalLayout_14"}},
-        {"QVBoxLayout", "verticalLayout_10", "layoutWidget16", txRowLayouts},
-        {"QHBoxLayout", "horizontalLayout_34", "layoutWidget17",
+        {"verticalLayout_10", "QVBoxLayout", "layoutWidget16", 0, txRowLayouts},
+        {"horizontalLayout_34", "QHBoxLayout", "layoutWidget17", 0,
          {"Slaver_Check_OnTime", "Slaver_Check_HexT", "Slaver_Check_HexR"}},
-        {"QVBoxLayout", "verticalLayout_11", "layoutWidget18", {"horizontalLayout_12", "horizontalLayout_13"}},
-        {"QHBoxLayout", "horizontalLayout_12", "", {"label_95", "Slaver_SBox_TxTime"}},
-        {"QHBoxLayout", "horizontalLayout_13", "", {"label_96", "Slaver_SBox_TxNum"}},
-        {"QHBoxLayout", "horizontalLayout_16", "layoutWidget19", {"Slaver_Butt_ClearRx", "Slaver_Butt_ClearCounter"}},
+        {"verticalLayout_11", "QVBoxLayout", "layoutWidget18", 0, {"horizontalLayout_12", "horizontalLayout_13"}},
+        {"horizontalLayout_12", "QHBoxLayout", "", 0, {"label_95", "Slaver_SBox_TxTime"}},
+        {"horizontalLayout_13", "QHBoxLayout", "", 0, {"label_96", "Slaver_SBox_TxNum"}},
+        {"horizontalLayout_16", "QHBoxLayout", "layoutWidget19", 0,
+         {"Slaver_Butt_ClearRx", "Slaver_Butt_ClearCounter"}},
     };
     const QStringList columns = {"verticalLayout_12", "verticalLayout_13", "verticalLayout_14"};
     for (int c = 0; c < 3; ++c)
-        rows.append({"QVBoxLayout", columns[c], "", rxRowLayouts.mid(5 * c, 5)});
+        rows.append({columns[c], "QVBoxLayout", "", 0, rxRowLayouts.mid(5 * c, 5)});
     for (int k = 1; k <= 15; ++k) {
-        rows.append({"QHBoxLayout", rxRowLayouts[k - 1], "",
+        rows.append({rxRowLayouts[k - 1], "QHBoxLayout", "", 0,
                      {QString("Slaver_Lab_Rx%1").arg(k), QString("Slaver_LEdit_Rx%1").arg(k)}});
-        rows.append({"QHBoxLayout", txRowLayouts[k - 1], "",
+        rows.append({txRowLayouts[k - 1], "QHBoxLayout", "", 0,
                      {QString("Slaver_Lab_Tx%1").arg(k), QString("Slaver_LEdit_Tx%1").arg(k)}});
     }
     return rows;
-}
-
-QString itemName(QLayoutItem *item)
-{
-    if (item->widget())
-        return item->widget()->objectName();
-    if (item->layout())
-        return item->layout()->objectName();
-    return QStringLiteral("<spacer>");
 }
 
 } // namespace
@@ -180,12 +155,12 @@ void TestSlaveForm::everyWidgetInPlace()
     QCOMPARE(tabs->tabText(2), QStringLiteral("多对一从"));
     QVERIFY(page->layout() == nullptr);
 
-    const QList<WidgetRow> rows = pageWidgets();
+    const QList<FormRow> rows = pageWidgets();
     // Nothing on the page that the table does not name (the inner parts of the widgets and the
     // splitters' handles aside).
     QStringList containers = {"Slaver"};
     QStringList named;
-    for (const WidgetRow &row : rows) {
+    for (const FormRow &row : rows) {
         named << row.name;
         if (row.cls == "QGroupBox" || row.cls == "QSplitter" || row.cls == "QWidget")
             containers << row.name;
@@ -197,25 +172,7 @@ void TestSlaveForm::everyWidgetInPlace()
     QCOMPARE(found.size(), named.size());
     for (const QString &name : named)
         QVERIFY2(found.contains(name), qPrintable(name));
-    for (const WidgetRow &row : rows) {
-        QWidget *w = page->findChild<QWidget *>(row.name);
-        QVERIFY2(w, qPrintable(row.name));
-        QCOMPARE(QString(w->metaObject()->className()), row.cls);
-        QVERIFY2(w->parentWidget() && w->parentWidget()->objectName() == row.parent, qPrintable(row.name));
-        if (!row.geometry.isNull())
-            QCOMPARE(w->geometry(), row.geometry);
-        QCOMPARE(w->styleSheet(), row.white ? White : QString());
-        QCOMPARE(WindowFixture::captionOf(w), row.text);
-        if (auto *box = qobject_cast<QComboBox *>(w)) {
-            QStringList items;
-            for (int i = 0; i < box->count(); ++i)
-                items << box->itemText(i);
-            QCOMPARE(items, row.items);
-            QCOMPARE(box->currentIndex(), 0);
-        } else {
-            QVERIFY(row.items.isEmpty());
-        }
-    }
+    checkFormRows(page, rows);
 }
 
 void TestSlaveForm::everyLayoutHoldsItsItems()
@@ -228,26 +185,7 @@ void TestSlaveForm::everyLayoutHoldsItsItems()
     for (QLayout *layout : page->findChildren<QLayout *>())
         ours += layout->objectName().isEmpty() ? 0 : 1;
     QCOMPARE(ours, rows.size());
-    for (const LayoutRow &row : rows) {
-        QLayout *layout = page->findChild<QLayout *>(row.name);
-        QVERIFY2(layout, qPrintable(row.name));
-        QCOMPARE(QString(layout->metaObject()->className()), row.cls);
-        QCOMPARE(layout->spacing(), 6);
-        QCOMPARE(layout->contentsMargins(), QMargins(0, 0, 0, 0));
-        if (row.holder.isEmpty()) {
-            QVERIFY2(qobject_cast<QLayout *>(layout->parent()), qPrintable(row.name));
-        } else {
-            QVERIFY(layout->parentWidget());
-            QCOMPARE(layout->parentWidget()->objectName(), row.holder);
-            QCOMPARE(layout->parentWidget()->layout(), layout);
-        }
-        QStringList items;
-        for (int i = 0; i < layout->count(); ++i)
-            items << itemName(layout->itemAt(i));
-        QCOMPARE(items, row.items);
-        for (int i = 0; i < layout->count(); ++i)
-            QCOMPARE(layout->itemAt(i)->alignment(), Qt::Alignment());
-    }
+    checkLayoutRows(page, rows);
 }
 
 void TestSlaveForm::splittersAndStacking()
@@ -262,18 +200,12 @@ void TestSlaveForm::splittersAndStacking()
         auto *splitter = f.w<QSplitter>(s.splitter);
         QVERIFY(splitter);
         QCOMPARE(splitter->orientation(), Qt::Horizontal);
-        QCOMPARE(splitter->count(), 2);
-        QCOMPARE(splitter->widget(0)->objectName(), s.holders[0]);
-        QCOMPARE(splitter->widget(1)->objectName(), s.holders[1]);
+        QCOMPARE(childWidgetNames(splitter), s.holders);
     }
     // Later siblings lie above earlier ones where the group boxes overlap.
     QWidget *page = f.w<QWidget>("Slaver");
     QVERIFY(page);
-    QStringList boxes;
-    for (QObject *child : page->children())
-        if (child->isWidgetType())
-            boxes << child->objectName();
-    QCOMPARE(boxes, (QStringList{"groupBox_8", "groupBox_9", "groupBox_10"}));
+    QCOMPARE(childWidgetNames(page), (QStringList{"groupBox_8", "groupBox_9", "groupBox_10"}));
 }
 
 void TestSlaveForm::spinBoxes()
@@ -334,7 +266,7 @@ void TestSlaveForm::tabOrderIsCreationOrder()
 {
     WindowFixture f;
     QStringList expected;
-    for (const WidgetRow &row : pageWidgets()) {
+    for (const FormRow &row : pageWidgets()) {
         QWidget *w = f.w<QWidget>(row.name.toLatin1().constData());
         QVERIFY(w);
         if (w->focusPolicy() & Qt::TabFocus)

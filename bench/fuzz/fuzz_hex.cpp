@@ -1,5 +1,5 @@
 // libFuzzer target: the hexadecimal text parser and display on any text and any bytes.
-#include "checks.h"
+#include "fuzzchecks.h"
 
 #include <cstdio>
 #include <cstdlib>

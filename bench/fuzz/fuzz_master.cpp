@@ -2,7 +2,7 @@
 // offscreen, and put on its master page; every input is one frame handed to the analysis exactly
 // as the 18 ms timer does (the frame in MasterRxData, then the slot), its first byte choosing the
 // page's group number. What the page shows is compared with a model of the counting.
-#include "checks.h"
+#include "fuzzchecks.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // libFuzzer target: the slave page's port list parser on any list text and stored count.
-#include "checks.h"
+#include "fuzzchecks.h"
 
 #include <cstdio>
 #include <cstdlib>

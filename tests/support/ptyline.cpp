@@ -125,6 +125,14 @@ PtyLine::~PtyLine()
     close();
 }
 
+QString PtyLine::shortName() const
+{
+    QString name = m_name;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    return name;
+}
+
 bool PtyLine::slaveIsOpen() const
 {
     if (m_master < 0)

@@ -46,6 +46,9 @@ public:
 
     bool isValid() const { return m_master >= 0; }
     QString portName() const { return m_name; }
+    // Without "/dev/": short enough for the slave list's ten-character names however many ptys
+    // the machine has, and QSerialPort opens it all the same.
+    QString shortName() const;
     int masterFd() const { return m_master; }
 
     // Queues everything; what the pty cannot take now goes out as soon as it drains.

@@ -1,5 +1,5 @@
-#ifndef BENCH_FUZZ_CHECKS_H
-#define BENCH_FUZZ_CHECKS_H
+#ifndef FUZZCHECKS_H
+#define FUZZCHECKS_H
 
 // What must hold for any input to the text helpers, the port-list parser and the master page's
 // frame analysis. Shared by the libFuzzer targets (bench/fuzz) and the short randomized run in
@@ -186,4 +186,4 @@ inline void enterMasterPage(Dialog *dialog)
 
 } // namespace fuzzchecks
 
-#endif
+#endif // FUZZCHECKS_H
