@@ -51,14 +51,14 @@ Dialog::Dialog(QWidget *parent)
     connect(&Master_TxTimer, &QTimer::timeout, this, &Dialog::Master_SerialTxTimeoutProcess);
 
     using Slot = void (Dialog::*)();
-    static const Slot rxSlots[SlaverPositions] = {
+    static const Slot RxSlots[SlaverPositions] = {
         &Dialog::Slaver_Serial1RxProcess,  &Dialog::Slaver_Serial2RxProcess,  &Dialog::Slaver_Serial3RxProcess,
         &Dialog::Slaver_Serial4RxProcess,  &Dialog::Slaver_Serial5RxProcess,  &Dialog::Slaver_Serial6RxProcess,
         &Dialog::Slaver_Serial7RxProcess,  &Dialog::Slaver_Serial8RxProcess,  &Dialog::Slaver_Serial9RxProcess,
         &Dialog::Slaver_Serial10RxProcess, &Dialog::Slaver_Serial11RxProcess, &Dialog::Slaver_Serial12RxProcess,
         &Dialog::Slaver_Serial13RxProcess, &Dialog::Slaver_Serial14RxProcess, &Dialog::Slaver_Serial15RxProcess,
     };
-    static const Slot timeoutSlots[SlaverPositions] = {
+    static const Slot TimeoutSlots[SlaverPositions] = {
         &Dialog::Slaver_Serial1RxTimeOut,  &Dialog::Slaver_Serial2RxTimeOut,  &Dialog::Slaver_Serial3RxTimeOut,
         &Dialog::Slaver_Serial4RxTimeOut,  &Dialog::Slaver_Serial5RxTimeOut,  &Dialog::Slaver_Serial6RxTimeOut,
         &Dialog::Slaver_Serial7RxTimeOut,  &Dialog::Slaver_Serial8RxTimeOut,  &Dialog::Slaver_Serial9RxTimeOut,
@@ -66,9 +66,9 @@ Dialog::Dialog(QWidget *parent)
         &Dialog::Slaver_Serial13RxTimeOut, &Dialog::Slaver_Serial14RxTimeOut, &Dialog::Slaver_Serial15RxTimeOut,
     };
     for (int k = 0; k < SlaverPositions; ++k)
-        connect(&Slaver_Serial[k], &QSerialPort::readyRead, this, rxSlots[k]);
+        connect(&Slaver_Serial[k], &QSerialPort::readyRead, this, RxSlots[k]);
     for (int k = 0; k < SlaverPositions; ++k)
-        connect(&Slaver_RxTimer[k], &QTimer::timeout, this, timeoutSlots[k]);
+        connect(&Slaver_RxTimer[k], &QTimer::timeout, this, TimeoutSlots[k]);
     connect(&Slaver_TxTimer, &QTimer::timeout, this, &Dialog::Slaver_SerialTxOnTime);
 
     closeOnLostDevice(Config_Serial);

@@ -4,12 +4,12 @@
 
 namespace {
 
-const QByteArray identifyCommand = QByteArrayLiteral("\xC1\xF1");
-const QByteArray identification = QByteArrayLiteral("Brisvane-K20_V2.0\n");
+const QByteArray IdentifyCommand = QByteArrayLiteral("\xC1\xF1");
+const QByteArray IdentificationText = QByteArrayLiteral("Brisvane-K20_V2.0\n");
 
-constexpr int firstQueryMs = 10;
-constexpr int roleByte = 13;
-constexpr int addressByte = 8;
+constexpr int FirstQueryMs = 10;
+constexpr int RoleByte = 13;
+constexpr int AddressByte = 8;
 
 } // namespace
 
@@ -22,13 +22,13 @@ void Dialog::on_Config_Vask_Butt_AutoConfig_clicked()
 
     Config_BuildParamFrame();
     // Every module of a batch joins as a slave, whatever the form shows.
-    DeviceParamBlock[roleByte] = 0;
+    DeviceParamBlock[RoleByte] = 0;
     Config_AutoRunning = true;
     Config_AutoCurrentId = static_cast<quint8>(ui->Config_Vask_SBox_StartId->value());
     Config_AutoEndId = static_cast<quint8>(ui->Config_Vask_SBox_EndId->value());
     configSetParamGroupsEnabled(false);
     ui->Config_Vask_Butt_AutoConfig->setText(QStringLiteral("停止配置"));
-    Config_AutoTimer.start(firstQueryMs);
+    Config_AutoTimer.start(FirstQueryMs);
 }
 
 // Stopped by the user or complete: the parameters can be edited again; the status label keeps
@@ -45,7 +45,7 @@ void Dialog::Config_AutoConfigProcess()
 {
     Config_AutoTimer.stop();
     Config_AutoTimer.start(ui->Config_Vask_SBox_Time->value());
-    configWrite(identifyCommand);
+    configWrite(IdentifyCommand);
     ui->Config_Vask_Lab_AutoStatus->setText(QStringLiteral("连接设备..."));
 }
 
@@ -66,9 +66,9 @@ void Dialog::configBatchEvaluate(const QByteArray &frame)
         return;
     }
 
-    if (frame == identification) {
+    if (frame == IdentificationText) {
         Config_AutoWriteSent = true;
-        DeviceParamBlock[addressByte] = Config_AutoCurrentId;
+        DeviceParamBlock[AddressByte] = Config_AutoCurrentId;
         configWriteParamBlock();
     }
 }

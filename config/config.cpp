@@ -34,18 +34,18 @@ void Dialog::configSetParamGroupsEnabled(bool enabled)
 
 namespace {
 
-const QByteArray readCommand = QByteArrayLiteral("\xC1\xF0");
-const QByteArray restoreCommand = QByteArrayLiteral("\xC0\xF2");
-const QByteArray resetCommand = QByteArrayLiteral("\xC0\xF3");
-const QByteArray ackPrefix = QByteArrayLiteral("OK!\n");
+const QByteArray ReadCommand = QByteArrayLiteral("\xC1\xF0");
+const QByteArray RestoreCommand = QByteArrayLiteral("\xC0\xF2");
+const QByteArray ResetCommand = QByteArrayLiteral("\xC0\xF3");
+const QByteArray AckPrefix = QByteArrayLiteral("OK!\n");
 
-constexpr int replyWaitMs = 3000;
+constexpr int ReplyWaitMs = 3000;
 
 } // namespace
 
 bool Dialog::configIsAck(const QByteArray &frame)
 {
-    return frame.startsWith(ackPrefix);
+    return frame.startsWith(AckPrefix);
 }
 
 // Writing to a closed port sends nothing either way; skipping it keeps a batch that ticks on a
@@ -92,7 +92,7 @@ void Dialog::configAwaitReply(bool &pending, const QString &progress)
 {
     pending = true;
     Config_WaitReply = true;
-    Config_RxTimer.start(replyWaitMs);
+    Config_RxTimer.start(ReplyWaitMs);
     ui->Config_Lab_SerialStatus->setText(progress);
 }
 
@@ -100,7 +100,7 @@ void Dialog::on_Config_Butt_ReadParam_clicked()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
-    configWrite(readCommand);
+    configWrite(ReadCommand);
     configAwaitReply(Config_ReadPending, QStringLiteral("读取设备参数..."));
 }
 
@@ -116,7 +116,7 @@ void Dialog::on_Config_Butt_RecoverParam_clicked()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
-    configWrite(restoreCommand);
+    configWrite(RestoreCommand);
     configAwaitReply(Config_RecoverPending, QStringLiteral("恢复设备参数..."));
 }
 
@@ -124,7 +124,7 @@ void Dialog::on_Config_Butt_ResetDevice_clicked()
 {
     if (ui->ConfigTabWigdet->currentIndex() != 0)
         return;
-    configWrite(resetCommand);
+    configWrite(ResetCommand);
     ui->Config_Lab_SerialStatus->setText(QStringLiteral("设备复位！"));
 }
 

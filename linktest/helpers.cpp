@@ -11,8 +11,8 @@ const qint32 StopBitsTable[3] = {QSerialPort::OneStop, QSerialPort::OneAndHalfSt
 
 int masterStopBitsTableIndex(int comboIndex)
 {
-    static const int byItemText[3] = {0, 2, 1}; // "1", "2", "1.5"
-    return comboIndex >= 0 && comboIndex < 3 ? byItemText[comboIndex] : 0;
+    static const int ByItemText[3] = {0, 2, 1}; // "1", "2", "1.5"
+    return comboIndex >= 0 && comboIndex < 3 ? ByItemText[comboIndex] : 0;
 }
 
 void applyLineSettings(QSerialPort &port, int baudIndex, int dataBitsIndex, int parityIndex, int stopBitsIndex)

@@ -10,7 +10,7 @@ namespace {
 // form stay valid for every window, so the table is built once for the whole process.
 using CountField = QLineEdit *Ui_Dialog::*;
 #define MIRTA_S(n) &Ui_Dialog::Master_LEdit_S##n
-const CountField countFields[MasterAddresses] = {
+const CountField CountFields[MasterAddresses] = {
     MIRTA_S(1),  MIRTA_S(2),  MIRTA_S(3),  MIRTA_S(4),  MIRTA_S(5),  MIRTA_S(6),  MIRTA_S(7),  MIRTA_S(8),
     MIRTA_S(9),  MIRTA_S(10), MIRTA_S(11), MIRTA_S(12), MIRTA_S(13), MIRTA_S(14), MIRTA_S(15), MIRTA_S(16),
     MIRTA_S(17), MIRTA_S(18), MIRTA_S(19), MIRTA_S(20), MIRTA_S(21), MIRTA_S(22), MIRTA_S(23), MIRTA_S(24),
@@ -222,7 +222,7 @@ void Dialog::Master_ShowSlaverCount(quint8 addr)
 {
     if (addr < 1 || addr > MasterAddresses)
         return;
-    ShowNumber(ui->*countFields[addr - 1], qint32(Master_RxCount[addr - 1]));
+    ShowNumber(ui->*CountFields[addr - 1], qint32(Master_RxCount[addr - 1]));
 }
 
 void Dialog::on_Master_Butt_ClearData_clicked()
@@ -260,7 +260,7 @@ void Dialog::Master_ResetCounters()
     ui->Master_LEdit_RxLost->setText(zero);
     ui->Master_LEdit_RxMax->setText(zero);
     ui->Master_LEdit_RxMin->setText(zero);
-    for (const CountField field : countFields)
+    for (const CountField field : CountFields)
         (ui->*field)->setText(zero);
     Master_SlaverCount = 0;
     for (int i = 0; i < MasterAddresses; ++i) {

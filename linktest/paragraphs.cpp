@@ -33,11 +33,11 @@ public:
         m_pending.append(text);
         if (m_timer.isActive())
             return;
-        const qint64 since = m_lastFlush.isValid() ? m_lastFlush.elapsed() : kParagraphBatchMs;
-        if (since >= kParagraphBatchMs)
+        const qint64 since = m_lastFlush.isValid() ? m_lastFlush.elapsed() : ParagraphBatchMs;
+        if (since >= ParagraphBatchMs)
             flush();
         else
-            m_timer.start(int(kParagraphBatchMs - since));
+            m_timer.start(int(ParagraphBatchMs - since));
     }
 
     void drop()

@@ -9,9 +9,9 @@ class QTextEdit;
 // Each QTextEdit::append lays out, resizes the scroll range and repaints the view with what lies
 // under its scroll bar, all on its own; one by one this was most of the window's CPU. So a
 // paragraph that arrives while the view is quiet is appended at once, and the ones that follow
-// within kParagraphBatchMs of the last append wait and go in together, in one edit block: a busy
+// within ParagraphBatchMs of the last append wait and go in together, in one edit block: a busy
 // view is brought up to date ten times a second. The text that ends up in the view is the same.
-constexpr int kParagraphBatchMs = 100;
+constexpr int ParagraphBatchMs = 100;
 
 void appendParagraph(QTextEdit *view, const QString &text);
 

@@ -18,7 +18,7 @@ struct SlaverRow {
 
 #define SLAVER_ROW(n) \
     { &Ui_Dialog::Slaver_Lab_Rx##n, &Ui_Dialog::Slaver_LEdit_Rx##n, &Ui_Dialog::Slaver_Lab_Tx##n, &Ui_Dialog::Slaver_LEdit_Tx##n }
-const SlaverRow slaverRows[SlaverPositions] = {
+const SlaverRow SlaverRows[SlaverPositions] = {
     SLAVER_ROW(1),  SLAVER_ROW(2),  SLAVER_ROW(3),  SLAVER_ROW(4),  SLAVER_ROW(5),
     SLAVER_ROW(6),  SLAVER_ROW(7),  SLAVER_ROW(8),  SLAVER_ROW(9),  SLAVER_ROW(10),
     SLAVER_ROW(11), SLAVER_ROW(12), SLAVER_ROW(13), SLAVER_ROW(14), SLAVER_ROW(15),
@@ -172,7 +172,7 @@ void Dialog::slaverRxTimeOut(int k)
     Slaver_RxTimer[k].stop();
     ++Slaver_RxCount[k];
     Slaver_ShowRxData(SlaverRxData[k]);
-    ShowNumber(ui->*slaverRows[k].rxCount, qint32(Slaver_RxCount[k]));
+    ShowNumber(ui->*SlaverRows[k].rxCount, qint32(Slaver_RxCount[k]));
     SlaverRxData[k].clear();
 }
 
@@ -193,7 +193,7 @@ void Dialog::on_Slaver_Butt_ClearCounter_clicked()
 {
     for (quint32 &count : Slaver_RxCount)
         count = 0;
-    for (const SlaverRow &row : slaverRows)
+    for (const SlaverRow &row : SlaverRows)
         (ui->*row.rxCount)->setText(QStringLiteral("0"));
 }
 
@@ -207,8 +207,8 @@ void Dialog::Slaver_SetPortLabels()
     for (int k = 0; k < SlaverPositions; ++k) {
         const QString text =
             Slaver_Serial[k].isOpen() ? slaverPortLabel(Slaver_PortName[k]) : slaverPortPlaceholder();
-        (ui->*slaverRows[k].rxLabel)->setText(text);
-        (ui->*slaverRows[k].txLabel)->setText(text);
+        (ui->*SlaverRows[k].rxLabel)->setText(text);
+        (ui->*SlaverRows[k].txLabel)->setText(text);
     }
 }
 
@@ -232,7 +232,7 @@ void Dialog::Slaver_SendAll()
         QSerialPort &port = Slaver_Serial[k];
         if (!port.isOpen())
             continue;
-        const QString text = textBeforeNul((ui->*slaverRows[k].txLine)->text());
+        const QString text = textBeforeNul((ui->*SlaverRows[k].txLine)->text());
         const QByteArray bytes = ui->Slaver_Check_HexT->isChecked() ? HexTextToBytes(text) : text.toUtf8();
         if (!bytes.isEmpty())
             port.write(bytes);
@@ -263,7 +263,7 @@ void Dialog::enterSlavePage()
 void Dialog::Slaver_ResetPortLabels()
 {
     const QString placeholder = slaverPortPlaceholder();
-    for (const SlaverRow &row : slaverRows) {
+    for (const SlaverRow &row : SlaverRows) {
         (ui->*row.rxLabel)->setText(placeholder);
         (ui->*row.txLabel)->setText(placeholder);
     }

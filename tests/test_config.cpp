@@ -308,7 +308,7 @@ void TestConfig::framing()
     QFETCH(QString, status);
     QFETCH(bool, groupsEnabled);
 
-    const int tries = gapMs < 18 ? kJoinTries : 1;
+    const int tries = gapMs < 18 ? JoinTries : 1;
     for (int t = 1; t <= tries; ++t) {
         ConfigBench b(false);
         QVERIFY(b.open());

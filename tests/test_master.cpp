@@ -407,7 +407,7 @@ void TestMaster::bigFrameIsShownQuickly()
 void TestMaster::framingByGaps()
 {
     std::unique_ptr<MasterBench> one;
-    for (int t = 1; t <= kJoinTries; ++t) {
+    for (int t = 1; t <= JoinTries; ++t) {
         one = std::make_unique<MasterBench>();
         QVERIFY(one->open());
         one->line.writeChunked(hexBytes("0001020304"), 1, 5);
@@ -415,7 +415,7 @@ void TestMaster::framingByGaps()
         REQUIRE_SENT_WITHIN(one->line, 0, 18);
         QVERIFY(rig::spinUntil([&] { return !one->text("Master_TEdit_Rx").isEmpty(); }, 3000));
         rig::spin(100);
-        if (t == kJoinTries || one->text("Master_LEdit_S1") == QStringLiteral("1"))
+        if (t == JoinTries || one->text("Master_LEdit_S1") == QStringLiteral("1"))
             break;
     }
     MasterBench &b = *one;

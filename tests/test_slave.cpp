@@ -307,7 +307,7 @@ void TestSlave::frameDisplay()
 
 void TestSlave::framesNeverMix()
 {
-    for (int t = 1; t <= kJoinTries; ++t) {
+    for (int t = 1; t <= JoinTries; ++t) {
         SlaveBench p(3);
         QVERIFY(p.open(p.portList()));
         QVERIFY(p.awaitPeers({0, 1, 2}));
@@ -327,7 +327,7 @@ void TestSlave::framesNeverMix()
             REQUIRE_SENT_WITHIN(p.line(k), 0, 18);
         QVERIFY(p.win.spinUntil([&] { return counted() >= 3; }, 5000));
         p.win.spin(60); // the rest of a split frame would be counted by now
-        if (t < kJoinTries && counted() != 3)
+        if (t < JoinTries && counted() != 3)
             continue;
         for (int row = 1; row <= 3; ++row)
             QCOMPARE(p.rowText("LEdit_Rx", row), QStringLiteral("1"));
@@ -405,7 +405,7 @@ void TestSlave::clearDropsWaitingParagraphs()
     appendParagraph(view, QStringLiteral("waiting"));
     QCOMPARE(view->toPlainText(), QStringLiteral("first"));
     QVERIFY(p.win.click("Slaver_Butt_ClearRx"));
-    p.win.spin(3 * kParagraphBatchMs);
+    p.win.spin(3 * ParagraphBatchMs);
     QCOMPARE(view->toPlainText(), QString());
 
     appendParagraph(view, QStringLiteral("later"));

@@ -23,7 +23,7 @@ namespace {
 
 // Opening the slave is something the kernel does not announce, so it is looked for at this
 // pace; slow enough to cost nothing in the CPU-time tests, quick next to any reply timeout.
-constexpr int kWatchMs = 5;
+constexpr int WatchMs = 5;
 
 void setCloexec(int fd)
 {
@@ -115,7 +115,7 @@ PtyLine::PtyLine(QObject *parent)
     m_readNotifier->setEnabled(false);
     connect(m_readNotifier, &QSocketNotifier::activated, this, &PtyLine::onReadable);
 
-    m_watch.setInterval(kWatchMs);
+    m_watch.setInterval(WatchMs);
     connect(&m_watch, &QTimer::timeout, this, &PtyLine::watchSlave);
     m_watch.start();
 }

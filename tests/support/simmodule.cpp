@@ -6,8 +6,8 @@
 #include <QtDebug>
 
 namespace {
-constexpr int kParamBytes = 16;
-constexpr int kWriteBytes = 2 + kParamBytes;
+constexpr int ParamBytes = 16;
+constexpr int WriteBytes = 2 + ParamBytes;
 } // namespace
 
 QByteArray SimModule::ack()
@@ -23,8 +23,8 @@ QByteArray SimModule::identity()
 QByteArray SimModule::defaultParams()
 {
     // All sixteen distinct, so a byte shown in the wrong field or sent back shifted is visible.
-    QByteArray p(kParamBytes, '\0');
-    for (int i = 0; i < kParamBytes; ++i)
+    QByteArray p(ParamBytes, '\0');
+    for (int i = 0; i < ParamBytes; ++i)
         p[i] = char(i + 1);
     return p;
 }
@@ -55,7 +55,7 @@ void SimModule::clearReplies()
 
 void SimModule::setParams(const QByteArray &sixteen)
 {
-    if (sixteen.size() != kParamBytes)
+    if (sixteen.size() != ParamBytes)
         qWarning("SimModule::setParams: %d bytes, a module stores 16", sixteen.size());
     m_params = sixteen;
 }
@@ -160,7 +160,7 @@ void SimModule::parse()
             command = Reset;
         else if (b0 == 0xC0 && b1 == 0x00) {
             command = Write;
-            length = kWriteBytes;
+            length = WriteBytes;
         }
         if (command == Unknown) {
             junk.append(m_buffer.at(0));
