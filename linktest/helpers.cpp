@@ -31,6 +31,11 @@ QString textBeforeNul(QString text)
     return text;
 }
 
+bool portCaughtUp(const QSerialPort &port)
+{
+    return port.bytesToWrite() == 0;
+}
+
 namespace {
 int hexDigitValue(QChar c)
 {

@@ -30,4 +30,10 @@ QString textBeforeNul(QString text);
 // The master page lists its stop bits as "1", "2", "1.5": each item must select what it names.
 int masterStopBitsTableIndex(int comboIndex);
 
+// Whether a timed write may go to the port: only once it has handed everything it was given
+// before to the system. A line that does not keep up with the ticks would otherwise pile block
+// upon block in the process, and the pile would go on reaching the line long after the user
+// pressed stop. Clicks write regardless; only the timers ask.
+bool portCaughtUp(const QSerialPort &port);
+
 #endif // HELPERS_H

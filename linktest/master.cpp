@@ -51,6 +51,21 @@ QByteArray syncCommand(const Ui_Dialog &ui)
     return QByteArray(frame, 8);
 }
 
+// The address byte of a tick's send, read from the spin boxes now; moves the sweep on past it.
+// Without an address byte the sweep stays where it is.
+quint8 sweepAddress(const Ui_Dialog &ui, quint8 &next)
+{
+    if (!addressByteOn(ui))
+        return 0;
+    const quint8 start = quint8(ui.Master_SBox_StartId->value());
+    const int end = ui.Master_SBox_EndId->value();
+    const quint8 addr = next > end ? start : next;
+    next = successor(addr, start);
+    if (next > end)
+        next = start;
+    return addr;
+}
+
 // Read anew for every send, so an edit made while a repetition runs goes out at the next tick.
 // The address byte, when given, is only used in hexadecimal mode.
 QByteArray payload(const Ui_Dialog &ui, quint8 addr)
@@ -142,7 +157,8 @@ void Dialog::Master_SerialTxTimeoutProcess()
     Master_TxTimer.stop();
     if (Master_SyncRunning) {
         if (timingOn(*ui)) {
-            send(Master_Serial, syncCommand(*ui));
+            if (portCaughtUp(Master_Serial))
+                send(Master_Serial, syncCommand(*ui));
             Master_TxTimer.start(ui->Master_SBox_Time->value());
         } else {
             Master_SyncRunning = false;
@@ -157,16 +173,9 @@ void Dialog::Master_SerialTxTimeoutProcess()
         ui->Master_Butt_Tx->setText(QStringLiteral("发送"));
         return;
     }
-    quint8 addr = 0;
-    if (addressByteOn(*ui)) {
-        const quint8 start = quint8(ui->Master_SBox_StartId->value());
-        const int end = ui->Master_SBox_EndId->value();
-        addr = Master_NextAddr > end ? start : Master_NextAddr;
-        Master_NextAddr = successor(addr, start);
-        if (Master_NextAddr > end)
-            Master_NextAddr = start;
-    }
-    send(Master_Serial, payload(*ui, addr));
+    // A skipped tick leaves the sweep where it is, so that no address goes missing on the line.
+    if (portCaughtUp(Master_Serial))
+        send(Master_Serial, payload(*ui, sweepAddress(*ui, Master_NextAddr)));
     Master_TxTimer.start(ui->Master_SBox_Time->value());
 }
 
