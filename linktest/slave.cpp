@@ -25,6 +25,23 @@ const SlaverRow SlaverRows[SlaverPositions] = {
 };
 #undef SLAVER_ROW
 
+// A click writes to every open port; a tick passes over the ports that still hold earlier bytes,
+// each judged on its own, so that one line that does not keep up holds back none of the others.
+enum SlaverSendTo { EveryOpenPort, CaughtUpPorts };
+
+void slaverSend(const Ui_Dialog &ui, QSerialPort (&ports)[SlaverPositions], SlaverSendTo which)
+{
+    for (int k = 0; k < SlaverPositions; ++k) {
+        QSerialPort &port = ports[k];
+        if (!port.isOpen() || (which == CaughtUpPorts && !portCaughtUp(port)))
+            continue;
+        const QString text = textBeforeNul((ui.*SlaverRows[k].txLine)->text());
+        const QByteArray bytes = ui.Slaver_Check_HexT->isChecked() ? Dialog::HexTextToBytes(text) : text.toUtf8();
+        if (!bytes.isEmpty())
+            port.write(bytes);
+    }
+}
+
 } // namespace
 
 QString slaverPortPlaceholder()
@@ -181,7 +198,7 @@ void Dialog::Slaver_SerialTxOnTime()
     Slaver_TxTimer.stop();
     const int period = ui->Slaver_SBox_TxTime->value();
     if (ui->Slaver_Check_OnTime->isChecked() && period != 0) {
-        Slaver_SendAll();
+        slaverSend(*ui, Slaver_Serial, CaughtUpPorts);
         Slaver_TxTimer.start(period);
         return;
     }
@@ -228,15 +245,7 @@ void Dialog::Slaver_ShowRxData(QByteArray frame)
 
 void Dialog::Slaver_SendAll()
 {
-    for (int k = 0; k < SlaverPositions; ++k) {
-        QSerialPort &port = Slaver_Serial[k];
-        if (!port.isOpen())
-            continue;
-        const QString text = textBeforeNul((ui->*SlaverRows[k].txLine)->text());
-        const QByteArray bytes = ui->Slaver_Check_HexT->isChecked() ? HexTextToBytes(text) : text.toUtf8();
-        if (!bytes.isEmpty())
-            port.write(bytes);
-    }
+    slaverSend(*ui, Slaver_Serial, EveryOpenPort);
 }
 
 void Dialog::enterSlavePage()

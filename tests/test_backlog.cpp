@@ -305,6 +305,7 @@ class TestBacklog : public QObject
 private slots:
     void masterTicksSkipABusyLine_data();
     void masterTicksSkipABusyLine();
+    void slaveTicksSkipOnlyTheBusyPort();
 };
 
 void TestBacklog::masterTicksSkipABusyLine_data()
@@ -412,6 +413,70 @@ void TestBacklog::masterTicksSkipABusyLine()
     if (memory)
         QVERIFY2(grown < 16 * 1024 * 1024,
                  qPrintable(QString("the process grew %1 kB while the line was full").arg(grown / 1024)));
+}
+
+void TestBacklog::slaveTicksSkipOnlyTheBusyPort()
+{
+    const int kernel = kernelBuffer();
+    QVERIFY(kernel > 0);
+    const int block = 512;
+    // Declared before the line that feeds them, so they outlive its last signal.
+    int toReader = 0;
+    int strays = 0;
+
+    StalledLine stalled;
+    PtyLine reader;
+    QVERIFY(stalled.isValid() && reader.isValid());
+    const QString readerName = reader.shortName();
+    WindowFixture f({stalled.shortName(), readerName});
+    f.selectPage(2);
+    QVERIFY(f.setText("Slaver_LEdit_ComList", stalled.shortName() + ',' + readerName));
+    QVERIFY(f.click("Slaver_Butt_OpenAll"));
+    QVERIFY(rig::spinUntil([&] { return stalled.windowHasItOpen() && reader.peerOpened(); }, 5000));
+    QVERIFY(f.setText("Slaver_LEdit_Tx1", QString(block, QLatin1Char('a'))));
+    QVERIFY(f.setText("Slaver_LEdit_Tx2", QString(block, QLatin1Char('b'))));
+    f.w<QCheckBox>("Slaver_Check_OnTime")->setChecked(true);
+    f.w<QSpinBox>("Slaver_SBox_TxTime")->setValue(1);
+
+    QObject::connect(&reader, &PtyLine::bytesArrived, [&](const QByteArray &bytes) {
+        toReader += bytes.size();
+        strays += bytes.size() - bytes.count('b');
+    });
+    // Every tick sends the reading line a block, so its count is the ticks' progress.
+    const auto ticks = [&](int count) {
+        const int target = toReader + count * block;
+        return rig::spinUntil([&] { return toReader >= target; }, 10000);
+    };
+
+    QVERIFY(f.click("Slaver_Butt_Tx"));
+    QCOMPARE(f.text("Slaver_Butt_Tx"), QStringLiteral("停止发送"));
+    QVERIFY2(stallUntilFull(stalled), "the window fills a line that is not read");
+    QVERIFY2(ticks(200), "the line that reads keeps getting its sendings while the other is full");
+    QVERIFY2(readSomeAndStall(stalled, kernel, block), "sending goes on once the line is read");
+    QVERIFY(ticks(200));
+    QVERIFY(f.click("Slaver_Butt_Tx"));
+    QCOMPARE(f.text("Slaver_Butt_Tx"), QStringLiteral("发送"));
+
+    // A click writes although the port still holds a block for the line.
+    const QByteArray marker("click");
+    f.w<QCheckBox>("Slaver_Check_OnTime")->setChecked(false);
+    QVERIFY(f.setText("Slaver_LEdit_Tx1", QString::fromLatin1(marker)));
+    QVERIFY(f.click("Slaver_Butt_Tx"));
+
+    const int atStop = stalled.received().size();
+    const int allowed = kernel + block + marker.size();
+    readOn(stalled, [&] { return stalled.received().endsWith(marker) || stalled.received().size() - atStop > allowed; });
+    const int after = stalled.received().size() - atStop;
+    QVERIFY2(after <= allowed, qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds "
+                                                  "%2, a block is %3")
+                                              .arg(after)
+                                              .arg(kernel)
+                                              .arg(block)));
+    QVERIFY2(stalled.received().endsWith(marker), "the click's own send arrives last");
+    const QByteArray stream = stalled.received().chopped(marker.size());
+    QCOMPARE(stream.size() % block, 0);
+    QCOMPARE(stream.count('a'), stream.size());
+    QCOMPARE(strays, 0);
 }
 
 QTEST_MAIN(TestBacklog)
