@@ -1,5 +1,6 @@
 #include "dialog.h"
 #include "buffers.h"
+#include "helpers.h"
 #include "ui_dialog.h"
 
 namespace {
@@ -45,7 +46,10 @@ void Dialog::Config_AutoConfigProcess()
 {
     Config_AutoTimer.stop();
     Config_AutoTimer.start(ui->Config_Vask_SBox_Time->value());
-    configWrite(IdentifyCommand);
+    // With an interval of 0 the queries come as fast as the loop turns: far more than any line
+    // carries, so only a port that has sent the last one gets the next.
+    if (portCaughtUp(Config_Serial))
+        configWrite(IdentifyCommand);
     ui->Config_Vask_Lab_AutoStatus->setText(QStringLiteral("连接设备..."));
 }
 

@@ -306,6 +306,7 @@ private slots:
     void masterTicksSkipABusyLine_data();
     void masterTicksSkipABusyLine();
     void slaveTicksSkipOnlyTheBusyPort();
+    void batchQueriesDoNotPileUp();
 };
 
 void TestBacklog::masterTicksSkipABusyLine_data()
@@ -477,6 +478,58 @@ void TestBacklog::slaveTicksSkipOnlyTheBusyPort()
     QCOMPARE(stream.size() % block, 0);
     QCOMPARE(stream.count('a'), stream.size());
     QCOMPARE(strays, 0);
+}
+
+void TestBacklog::batchQueriesDoNotPileUp()
+{
+    const int kernel = kernelBuffer();
+    QVERIFY(kernel > 0);
+    const QByteArray identify = hexBytes("c1f1");
+
+    StalledLine line;
+    QVERIFY(line.isValid());
+    WindowFixture f({line.portName()});
+    QVERIFY(f.click("Config_Butt_OpenSerial"));
+    QVERIFY(rig::spinUntil([&] { return line.windowHasItOpen(); }, 3000));
+    // A batch starts only after a module was read.
+    QVERIFY(f.click("Config_Butt_ReadParam"));
+    QVERIFY(readOn(line, [&] { return line.received() == hexBytes("c1f0"); }, 3000));
+    QVERIFY(line.answer(hexBytes("070202c80403ff000100070102010001")));
+    QVERIFY(rig::spinUntil([&] { return f.text("Config_Lab_SerialStatus") == QStringLiteral("读取成功！"); }, 3000));
+    const int queriesFrom = line.received().size();
+
+    // An interval of 0 queries as fast as the loop turns.
+    f.w<QSpinBox>("Config_Vask_SBox_Time")->setValue(0);
+    QVERIFY(f.click("Config_Vask_Butt_AutoConfig"));
+    QCOMPARE(f.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("停止配置"));
+    QVERIFY2(stallUntilFull(line), "the queries fill a line that is not read");
+    rig::spin(100);
+    QVERIFY2(readSomeAndStall(line, kernel, identify.size()), "the queries go on once the line is read");
+    rig::spin(1000);
+    QVERIFY(f.click("Config_Vask_Butt_AutoConfig"));
+    QCOMPARE(f.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
+    QCOMPARE(f.text("Config_Vask_Lab_AutoStatus"), QStringLiteral("连接设备..."));
+
+    // Nothing marks the end of what the window still holds: read until the line stays quiet.
+    const int atStop = line.received().size();
+    const int allowed = kernel + identify.size();
+    int seen = atStop;
+    QElapsedTimer quiet;
+    quiet.start();
+    readOn(line, [&] {
+        if (line.received().size() != seen) {
+            seen = line.received().size();
+            quiet.restart();
+        }
+        return quiet.elapsed() >= 300 || line.received().size() - atStop > allowed;
+    });
+    const int after = line.received().size() - atStop;
+    QVERIFY2(after <= allowed, qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds %2")
+                                              .arg(after)
+                                              .arg(kernel)));
+    const QByteArray queries = line.received().mid(queriesFrom);
+    const QByteArray expected = repeated(identify, queries.size());
+    QVERIFY2(firstDifference(queries, expected).isEmpty(), firstDifference(queries, expected).constData());
 }
 
 QTEST_MAIN(TestBacklog)
