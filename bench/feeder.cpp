@@ -34,8 +34,7 @@ int64_t monoNs()
 void sleepUntil(int64_t ns)
 {
     timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 struct Port {
@@ -76,7 +75,7 @@ bool openLine(Port &port)
     port.name = name;
     if (port.name.rfind("/dev/", 0) == 0)
         port.name = port.name.substr(5); // "pts/N": short enough for the slave page's list
-    ::close(slave); // the reader's close must show here as a hang-up
+    ::close(slave);                      // the reader's close must show here as a hang-up
     return true;
 }
 
@@ -280,8 +279,8 @@ int main(int argc, char **argv)
     FILE *f = std::fopen(tmp.c_str(), "w");
     if (!f)
         return 2;
-    std::fprintf(f, "start_ns %lld\nend_ns %lld\nwindow_s %.3f\nbig_end_ns %lld\n", (long long)start,
-                 (long long)end, window, (long long)bigEnd);
+    std::fprintf(f, "start_ns %lld\nend_ns %lld\nwindow_s %.3f\nbig_end_ns %lld\n", (long long)start, (long long)end,
+                 window, (long long)bigEnd);
     long stalls = 0, dropped = 0;
     for (auto &set : ports)
         for (auto &p : set) {

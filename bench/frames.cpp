@@ -6,8 +6,14 @@
 namespace bench {
 
 namespace {
-uint8_t slaveFill(uint32_t seq, int i) { return uint8_t('a' + (seq * 7u + unsigned(i)) % 26u); }
-uint8_t masterFill(uint32_t seq, int i) { return uint8_t(seq * 31u + unsigned(i) * 7u + 0x40u); }
+uint8_t slaveFill(uint32_t seq, int i)
+{
+    return uint8_t('a' + (seq * 7u + unsigned(i)) % 26u);
+}
+uint8_t masterFill(uint32_t seq, int i)
+{
+    return uint8_t(seq * 31u + unsigned(i) * 7u + 0x40u);
+}
 
 bool digits(const uint8_t *p, int n, uint32_t *value)
 {

@@ -16,8 +16,8 @@ namespace bench {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr int kLines = 16;          // line 0 is the master line, lines 1..15 the slave positions
-constexpr uint8_t kGroup = 5;       // group byte of every master-line frame
+constexpr int kLines = 16;    // line 0 is the master line, lines 1..15 the slave positions
+constexpr uint8_t kGroup = 5; // group byte of every master-line frame
 constexpr int kMinLen = 8;
 constexpr int kMaxLen = 64;
 constexpr int kBytesPerSecond = 11520; // 115200 baud, 8N1
@@ -35,11 +35,11 @@ int frameAt(const uint8_t *p, size_t n, bool master, int *line, uint32_t *seq);
 
 // Classifies received frames (timer frames or view paragraphs) of one kind of line.
 struct Tally {
-    long received = 0;     // paragraphs or timer frames looked at
-    long whole = 0;        // exactly one frame
-    long mergedFrames = 0; // frames that arrived run together with others
-    long split = 0;        // pieces: not a run of whole frames
-    long big = 0;          // long frames sent on purpose (not part of the counts)
+    long received = 0;                      // paragraphs or timer frames looked at
+    long whole = 0;                         // exactly one frame
+    long mergedFrames = 0;                  // frames that arrived run together with others
+    long split = 0;                         // pieces: not a run of whole frames
+    long big = 0;                           // long frames sent on purpose (not part of the counts)
     std::map<int, std::set<uint32_t>> seen; // line -> sequence numbers seen in any form
 
     void add(const uint8_t *p, size_t n, bool master);

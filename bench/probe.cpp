@@ -55,8 +55,7 @@ static double stealMsNow()
 
 Probe::Probe(QObject *guiObject)
     : m_gui(guiObject)
-{
-}
+{}
 
 Probe::~Probe()
 {
@@ -84,13 +83,16 @@ void Probe::run()
     int n = 0;
     while (m_running) {
         const int64_t posted = monoNs();
-        QMetaObject::invokeMethod(m_gui, [this, posted] {
-            const int64_t wait = monoNs() - posted;
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_waits.push_back(wait);
-            if (wait > m_maxWaitNs)
-                m_maxWaitNs = wait;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_gui,
+            [this, posted] {
+                const int64_t wait = monoNs() - posted;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_waits.push_back(wait);
+                if (wait > m_maxWaitNs)
+                    m_maxWaitNs = wait;
+            },
+            Qt::QueuedConnection);
         if (n % 100 == 0) {
             const double rss = rssMiB("VmRSS");
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -203,9 +205,18 @@ static long sumOf(const long (&counts)[16])
     return n;
 }
 
-long Summary::total() const { return sumOf(sent); }
-long Summary::totalFirst() const { return sumOf(sentFirst); }
-long Summary::totalLast() const { return sumOf(sentLast); }
+long Summary::total() const
+{
+    return sumOf(sent);
+}
+long Summary::totalFirst() const
+{
+    return sumOf(sentFirst);
+}
+long Summary::totalLast() const
+{
+    return sumOf(sentLast);
+}
 
 void spin(int ms)
 {

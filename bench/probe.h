@@ -17,7 +17,7 @@
 namespace bench {
 
 int64_t monoNs();
-int64_t cpuNs(); // user + system time of the whole process
+int64_t cpuNs();                  // user + system time of the whole process
 double rssMiB(const char *field); // "VmRSS" or "VmHWM" from /proc/self/status
 
 // A side thread that posts a zero-timer to the GUI thread every 10 ms and notes how long each
@@ -53,7 +53,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<int64_t> m_waits;
     std::vector<std::pair<int64_t, int64_t>> m_cpu; // (mono, cpu)
-    std::vector<std::pair<int64_t, double>> m_rss; // (mono, MiB)
+    std::vector<std::pair<int64_t, double>> m_rss;  // (mono, MiB)
 };
 
 // The feeder's summary: "key value..." lines.

@@ -132,7 +132,8 @@ class ParagraphWatch : public QObject
 {
 public:
     ParagraphWatch(QTextEdit *view, int minLength)
-        : m_view(view), m_min(minLength)
+        : m_view(view),
+          m_min(minLength)
     {
         if (!view)
             return;
@@ -228,7 +229,8 @@ int runLoad(const QStringList &args)
     tallyView(masterView, true, true, master);
 
     const double viewMiB = ((slaveView ? slaveView->document()->characterCount() : 0)
-                            + (masterView ? masterView->document()->characterCount() : 0)) * 2.0 / 1048576.0;
+                            + (masterView ? masterView->document()->characterCount() : 0))
+        * 2.0 / 1048576.0;
     const double peak = rssMiB("VmHWM");
 
     Report r;
@@ -403,7 +405,8 @@ int runBigFrame(const QStringList &args)
         } else if (watch.paintedNs == 0) {
             r.set(key + QStringLiteral("_missing"), QStringLiteral("no_paragraph_of_its_length_shown_in_time"));
         } else if (lastLength != shownLength) {
-            r.set(key + QStringLiteral("_missing"), QStringLiteral("last_paragraph_%1_of_%2").arg(lastLength).arg(shownLength));
+            r.set(key + QStringLiteral("_missing"),
+                  QStringLiteral("last_paragraph_%1_of_%2").arg(lastLength).arg(shownLength));
         } else {
             r.set(key + QStringLiteral("_append_ms"), (watch.appendedNs - writer.lastByteNs) / 1e6, 1);
             r.set(key + QStringLiteral("_shown_ms"), (watch.paintedNs - writer.lastByteNs) / 1e6, 1);
@@ -432,7 +435,8 @@ int runBigFrame(const QStringList &args)
 int runPaste(const QStringList &args)
 {
     const QString out = argValue(args, QStringLiteral("--out"), QStringLiteral("paste.txt"));
-    const QStringList sizes = argValue(args, QStringLiteral("--sizes"), QStringLiteral("16384,65536")).split(QLatin1Char(','));
+    const QStringList sizes = argValue(args, QStringLiteral("--sizes"), QStringLiteral("16384,65536"))
+                                  .split(QLatin1Char(','));
     Window w({});
     w.page(1);
     QTextEdit *edit = w.view("Master_TEdit_Tx");
@@ -445,7 +449,8 @@ int runPaste(const QStringList &args)
         edit->clear();
         spin(100);
         ParagraphWatch watch(edit, size - 1);
-        QApplication::clipboard()->setText(QString::fromLatin1(reinterpret_cast<const char *>(text.data()), int(text.size())));
+        QApplication::clipboard()->setText(
+            QString::fromLatin1(reinterpret_cast<const char *>(text.data()), int(text.size())));
         edit->setFocus();
         const int64_t start = monoNs();
         edit->paste();

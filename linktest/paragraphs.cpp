@@ -20,7 +20,8 @@ class ParagraphQueue : public QObject
 
 public:
     explicit ParagraphQueue(QTextEdit *view)
-        : QObject(view), m_view(view)
+        : QObject(view),
+          m_view(view)
     {
         setObjectName(QStringLiteral("paragraphQueue"));
         m_timer.setSingleShot(true);

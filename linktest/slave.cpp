@@ -7,7 +7,6 @@
 
 namespace {
 
-
 // The four widgets of one row, as members of the form object, so one table serves every window.
 struct SlaverRow {
     QLabel *Ui_Dialog::*rxLabel;
@@ -16,8 +15,11 @@ struct SlaverRow {
     QLineEdit *Ui_Dialog::*txLine;
 };
 
-#define SLAVER_ROW(n) \
-    { &Ui_Dialog::Slaver_Lab_Rx##n, &Ui_Dialog::Slaver_LEdit_Rx##n, &Ui_Dialog::Slaver_Lab_Tx##n, &Ui_Dialog::Slaver_LEdit_Tx##n }
+#define SLAVER_ROW(n)                                                                                                  \
+    {                                                                                                                  \
+        &Ui_Dialog::Slaver_Lab_Rx##n, &Ui_Dialog::Slaver_LEdit_Rx##n, &Ui_Dialog::Slaver_Lab_Tx##n,                    \
+            &Ui_Dialog::Slaver_LEdit_Tx##n                                                                             \
+    }
 const SlaverRow SlaverRows[SlaverPositions] = {
     SLAVER_ROW(1),  SLAVER_ROW(2),  SLAVER_ROW(3),  SLAVER_ROW(4),  SLAVER_ROW(5),
     SLAVER_ROW(6),  SLAVER_ROW(7),  SLAVER_ROW(8),  SLAVER_ROW(9),  SLAVER_ROW(10),
@@ -143,36 +145,126 @@ void Dialog::on_Slaver_Butt_Tx_clicked()
 }
 
 // The fifteen positions share one implementation; the numbered slots only name the position.
-void Dialog::Slaver_Serial1RxProcess() { slaverRxProcess(0); }
-void Dialog::Slaver_Serial2RxProcess() { slaverRxProcess(1); }
-void Dialog::Slaver_Serial3RxProcess() { slaverRxProcess(2); }
-void Dialog::Slaver_Serial4RxProcess() { slaverRxProcess(3); }
-void Dialog::Slaver_Serial5RxProcess() { slaverRxProcess(4); }
-void Dialog::Slaver_Serial6RxProcess() { slaverRxProcess(5); }
-void Dialog::Slaver_Serial7RxProcess() { slaverRxProcess(6); }
-void Dialog::Slaver_Serial8RxProcess() { slaverRxProcess(7); }
-void Dialog::Slaver_Serial9RxProcess() { slaverRxProcess(8); }
-void Dialog::Slaver_Serial10RxProcess() { slaverRxProcess(9); }
-void Dialog::Slaver_Serial11RxProcess() { slaverRxProcess(10); }
-void Dialog::Slaver_Serial12RxProcess() { slaverRxProcess(11); }
-void Dialog::Slaver_Serial13RxProcess() { slaverRxProcess(12); }
-void Dialog::Slaver_Serial14RxProcess() { slaverRxProcess(13); }
-void Dialog::Slaver_Serial15RxProcess() { slaverRxProcess(14); }
-void Dialog::Slaver_Serial1RxTimeOut() { slaverRxTimeOut(0); }
-void Dialog::Slaver_Serial2RxTimeOut() { slaverRxTimeOut(1); }
-void Dialog::Slaver_Serial3RxTimeOut() { slaverRxTimeOut(2); }
-void Dialog::Slaver_Serial4RxTimeOut() { slaverRxTimeOut(3); }
-void Dialog::Slaver_Serial5RxTimeOut() { slaverRxTimeOut(4); }
-void Dialog::Slaver_Serial6RxTimeOut() { slaverRxTimeOut(5); }
-void Dialog::Slaver_Serial7RxTimeOut() { slaverRxTimeOut(6); }
-void Dialog::Slaver_Serial8RxTimeOut() { slaverRxTimeOut(7); }
-void Dialog::Slaver_Serial9RxTimeOut() { slaverRxTimeOut(8); }
-void Dialog::Slaver_Serial10RxTimeOut() { slaverRxTimeOut(9); }
-void Dialog::Slaver_Serial11RxTimeOut() { slaverRxTimeOut(10); }
-void Dialog::Slaver_Serial12RxTimeOut() { slaverRxTimeOut(11); }
-void Dialog::Slaver_Serial13RxTimeOut() { slaverRxTimeOut(12); }
-void Dialog::Slaver_Serial14RxTimeOut() { slaverRxTimeOut(13); }
-void Dialog::Slaver_Serial15RxTimeOut() { slaverRxTimeOut(14); }
+void Dialog::Slaver_Serial1RxProcess()
+{
+    slaverRxProcess(0);
+}
+void Dialog::Slaver_Serial2RxProcess()
+{
+    slaverRxProcess(1);
+}
+void Dialog::Slaver_Serial3RxProcess()
+{
+    slaverRxProcess(2);
+}
+void Dialog::Slaver_Serial4RxProcess()
+{
+    slaverRxProcess(3);
+}
+void Dialog::Slaver_Serial5RxProcess()
+{
+    slaverRxProcess(4);
+}
+void Dialog::Slaver_Serial6RxProcess()
+{
+    slaverRxProcess(5);
+}
+void Dialog::Slaver_Serial7RxProcess()
+{
+    slaverRxProcess(6);
+}
+void Dialog::Slaver_Serial8RxProcess()
+{
+    slaverRxProcess(7);
+}
+void Dialog::Slaver_Serial9RxProcess()
+{
+    slaverRxProcess(8);
+}
+void Dialog::Slaver_Serial10RxProcess()
+{
+    slaverRxProcess(9);
+}
+void Dialog::Slaver_Serial11RxProcess()
+{
+    slaverRxProcess(10);
+}
+void Dialog::Slaver_Serial12RxProcess()
+{
+    slaverRxProcess(11);
+}
+void Dialog::Slaver_Serial13RxProcess()
+{
+    slaverRxProcess(12);
+}
+void Dialog::Slaver_Serial14RxProcess()
+{
+    slaverRxProcess(13);
+}
+void Dialog::Slaver_Serial15RxProcess()
+{
+    slaverRxProcess(14);
+}
+void Dialog::Slaver_Serial1RxTimeOut()
+{
+    slaverRxTimeOut(0);
+}
+void Dialog::Slaver_Serial2RxTimeOut()
+{
+    slaverRxTimeOut(1);
+}
+void Dialog::Slaver_Serial3RxTimeOut()
+{
+    slaverRxTimeOut(2);
+}
+void Dialog::Slaver_Serial4RxTimeOut()
+{
+    slaverRxTimeOut(3);
+}
+void Dialog::Slaver_Serial5RxTimeOut()
+{
+    slaverRxTimeOut(4);
+}
+void Dialog::Slaver_Serial6RxTimeOut()
+{
+    slaverRxTimeOut(5);
+}
+void Dialog::Slaver_Serial7RxTimeOut()
+{
+    slaverRxTimeOut(6);
+}
+void Dialog::Slaver_Serial8RxTimeOut()
+{
+    slaverRxTimeOut(7);
+}
+void Dialog::Slaver_Serial9RxTimeOut()
+{
+    slaverRxTimeOut(8);
+}
+void Dialog::Slaver_Serial10RxTimeOut()
+{
+    slaverRxTimeOut(9);
+}
+void Dialog::Slaver_Serial11RxTimeOut()
+{
+    slaverRxTimeOut(10);
+}
+void Dialog::Slaver_Serial12RxTimeOut()
+{
+    slaverRxTimeOut(11);
+}
+void Dialog::Slaver_Serial13RxTimeOut()
+{
+    slaverRxTimeOut(12);
+}
+void Dialog::Slaver_Serial14RxTimeOut()
+{
+    slaverRxTimeOut(13);
+}
+void Dialog::Slaver_Serial15RxTimeOut()
+{
+    slaverRxTimeOut(14);
+}
 
 void Dialog::slaverRxProcess(int k)
 {
@@ -222,8 +314,7 @@ void Dialog::on_Slaver_Butt_ClearRx_clicked()
 void Dialog::Slaver_SetPortLabels()
 {
     for (int k = 0; k < SlaverPositions; ++k) {
-        const QString text =
-            Slaver_Serial[k].isOpen() ? slaverPortLabel(Slaver_PortName[k]) : slaverPortPlaceholder();
+        const QString text = Slaver_Serial[k].isOpen() ? slaverPortLabel(Slaver_PortName[k]) : slaverPortPlaceholder();
         (ui->*SlaverRows[k].rxLabel)->setText(text);
         (ui->*SlaverRows[k].txLabel)->setText(text);
     }

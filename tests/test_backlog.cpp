@@ -48,7 +48,8 @@ termios rawLine()
 bool portLocked(const QString &devicePath)
 {
     const QString base = QString(devicePath).remove(0, 5).replace(QLatin1Char('/'), QLatin1Char('_'));
-    for (const char *dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"})
+    for (const char *dir :
+         {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"})
         if (QFileInfo::exists(QString::fromLatin1(dir) + QLatin1String("/LCK..") + base))
             return true;
     return false;
@@ -254,10 +255,12 @@ qint64 residentBytes()
 // Runs the event loop, reading the line as it goes, until `done` holds.
 bool readOn(StalledLine &line, const std::function<bool()> &done, int timeoutMs = 10000)
 {
-    return rig::spinUntil([&] {
-        line.readNow();
-        return done();
-    }, timeoutMs);
+    return rig::spinUntil(
+        [&] {
+            line.readNow();
+            return done();
+        },
+        timeoutMs);
 }
 
 // The far end does not read: the window fills the line, and its ticks find the port busy.
@@ -273,10 +276,12 @@ bool stallUntilFull(const StalledLine &line)
 bool readSomeAndStall(StalledLine &line, int kernel, int block)
 {
     const int target = line.received().size() + kernel / 2 + 2 * block;
-    const bool read = rig::spinUntil([&] {
-        line.readNow(target - line.received().size());
-        return line.received().size() >= target;
-    }, 10000);
+    const bool read = rig::spinUntil(
+        [&] {
+            line.readNow(target - line.received().size());
+            return line.received().size() >= target;
+        },
+        10000);
     return read && stallUntilFull(line);
 }
 
@@ -325,8 +330,8 @@ void TestBacklog::masterTicksSkipABusyLine_data()
         lines << QString(63, QLatin1Char('x'));
 
     QTest::newRow("sync command") << QByteArray("Master_Butt_SysCmd") << QString() << false << 0 << false;
-    QTest::newRow("hex, address sweep 1..40") << QByteArray("Master_Butt_Tx") << QString::fromLatin1(data.toHex(' '))
-                                              << true << 40 << false;
+    QTest::newRow("hex, address sweep 1..40")
+        << QByteArray("Master_Butt_Tx") << QString::fromLatin1(data.toHex(' ')) << true << 40 << false;
     QTest::newRow("64 kB of text") << QByteArray("Master_Butt_Tx") << lines.join('\n') << false << 0 << true;
 }
 
@@ -390,11 +395,12 @@ void TestBacklog::masterTicksSkipABusyLine()
     const int allowed = kernel + block + marker.size();
     readOn(line, [&] { return line.received().endsWith(marker) || line.received().size() - atStop > allowed; });
     const int after = line.received().size() - atStop;
-    QVERIFY2(after <= allowed, qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds "
-                                                  "%2, a block is %3")
-                                              .arg(after)
-                                              .arg(kernel)
-                                              .arg(block)));
+    QVERIFY2(after <= allowed,
+             qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds "
+                                "%2, a block is %3")
+                            .arg(after)
+                            .arg(kernel)
+                            .arg(block)));
     QVERIFY2(line.received().endsWith(marker), "the click's own send arrives last");
 
     QVERIFY2(line.received().startsWith(filler), "the line keeps what was written before");
@@ -466,13 +472,15 @@ void TestBacklog::slaveTicksSkipOnlyTheBusyPort()
 
     const int atStop = stalled.received().size();
     const int allowed = kernel + block + marker.size();
-    readOn(stalled, [&] { return stalled.received().endsWith(marker) || stalled.received().size() - atStop > allowed; });
+    readOn(stalled,
+           [&] { return stalled.received().endsWith(marker) || stalled.received().size() - atStop > allowed; });
     const int after = stalled.received().size() - atStop;
-    QVERIFY2(after <= allowed, qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds "
-                                                  "%2, a block is %3")
-                                              .arg(after)
-                                              .arg(kernel)
-                                              .arg(block)));
+    QVERIFY2(after <= allowed,
+             qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds "
+                                "%2, a block is %3")
+                            .arg(after)
+                            .arg(kernel)
+                            .arg(block)));
     QVERIFY2(stalled.received().endsWith(marker), "the click's own send arrives last");
     const QByteArray stream = stalled.received().chopped(marker.size());
     QCOMPARE(stream.size() % block, 0);
@@ -493,7 +501,8 @@ void TestBacklog::batchQueriesDoNotPileUp()
     QVERIFY(rig::spinUntil([&] { return line.windowHasItOpen(); }, 3000));
     // A batch starts only after a module was read.
     QVERIFY(f.click("Config_Butt_ReadParam"));
-    QVERIFY(readOn(line, [&] { return line.received() == hexBytes("c1f0"); }, 3000));
+    QVERIFY(readOn(
+        line, [&] { return line.received() == hexBytes("c1f0"); }, 3000));
     QVERIFY(line.answer(hexBytes("070202c80403ff000100070102010001")));
     QVERIFY(rig::spinUntil([&] { return f.text("Config_Lab_SerialStatus") == QStringLiteral("读取成功！"); }, 3000));
     const int queriesFrom = line.received().size();
@@ -524,9 +533,10 @@ void TestBacklog::batchQueriesDoNotPileUp()
         return quiet.elapsed() >= 300 || line.received().size() - atStop > allowed;
     });
     const int after = line.received().size() - atStop;
-    QVERIFY2(after <= allowed, qPrintable(QString("%1 bytes reached the line after the stop click; the kernel holds %2")
-                                              .arg(after)
-                                              .arg(kernel)));
+    QVERIFY2(
+        after <= allowed,
+        qPrintable(
+            QString("%1 bytes reached the line after the stop click; the kernel holds %2").arg(after).arg(kernel)));
     const QByteArray queries = line.received().mid(queriesFrom);
     const QByteArray expected = repeated(identify, queries.size());
     QVERIFY2(firstDifference(queries, expected).isEmpty(), firstDifference(queries, expected).constData());

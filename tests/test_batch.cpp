@@ -172,8 +172,8 @@ void TestBatch::stopEndsTheQueries()
     QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
     QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
-    for (const char *name : {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox",
-                             "Config_Vask_AtuoNet_GBox"})
+    for (const char *name :
+         {"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox", "Config_Vask_AtuoNet_GBox"})
         QVERIFY2(b.enabled(name), name);
     rig::spin(700);
     QCOMPARE(b.line.received().toHex(' '), identify.toHex(' '));

@@ -121,16 +121,26 @@ void TestConfig::replyBytesDecode_data()
     QTest::addColumn<QString>("shows");
     QTest::addColumn<int>("sentBack");
 
-    QTest::newRow("baud 08") << 0 << 0x08 << "Config_Vask_CBox_BaudRate" << "" << 0xFF;
-    QTest::newRow("stop bits 03") << 2 << 0x03 << "Config_Vask_CBox_StopBit" << "" << 0xFF;
-    QTest::newRow("performance FF") << 12 << 0xFF << "Config_Vask_CBox_SystemLevel" << "" << 0xFF;
-    QTest::newRow("channel C8") << 3 << 0xC8 << "Config_Vask_SBox_Channel" << "200" << 0xC8;
-    QTest::newRow("address 00") << 6 << 0x00 << "Config_Vask_SBox_DeviceId" << "1" << 0x01;
-    QTest::newRow("address 80") << 6 << 0x80 << "Config_Vask_SBox_DeviceId" << "128" << 0x80;
-    QTest::newRow("slave address flag 02") << 8 << 0x02 << "Config_Vask_SlaverAddr" << "unchecked" << 0x00;
-    QTest::newRow("whole packet flag FF") << 15 << 0xFF << "Config_Vask_FlishPacket" << "unchecked" << 0x00;
-    QTest::newRow("role 02") << 11 << 0x02 << "Config_Vask_RButt_Slaver" << "checked" << 0x00;
-    QTest::newRow("role 00") << 11 << 0x00 << "Config_Vask_RButt_Master" << "unchecked" << 0x00;
+    QTest::newRow("baud 08") << 0 << 0x08 << "Config_Vask_CBox_BaudRate"
+                             << "" << 0xFF;
+    QTest::newRow("stop bits 03") << 2 << 0x03 << "Config_Vask_CBox_StopBit"
+                                  << "" << 0xFF;
+    QTest::newRow("performance FF") << 12 << 0xFF << "Config_Vask_CBox_SystemLevel"
+                                    << "" << 0xFF;
+    QTest::newRow("channel C8") << 3 << 0xC8 << "Config_Vask_SBox_Channel"
+                                << "200" << 0xC8;
+    QTest::newRow("address 00") << 6 << 0x00 << "Config_Vask_SBox_DeviceId"
+                                << "1" << 0x01;
+    QTest::newRow("address 80") << 6 << 0x80 << "Config_Vask_SBox_DeviceId"
+                                << "128" << 0x80;
+    QTest::newRow("slave address flag 02") << 8 << 0x02 << "Config_Vask_SlaverAddr"
+                                           << "unchecked" << 0x00;
+    QTest::newRow("whole packet flag FF") << 15 << 0xFF << "Config_Vask_FlishPacket"
+                                          << "unchecked" << 0x00;
+    QTest::newRow("role 02") << 11 << 0x02 << "Config_Vask_RButt_Slaver"
+                             << "checked" << 0x00;
+    QTest::newRow("role 00") << 11 << 0x00 << "Config_Vask_RButt_Master"
+                             << "unchecked" << 0x00;
 }
 
 void TestConfig::replyBytesDecode()
@@ -268,8 +278,8 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     QVERIFY(a.awaitStatus(QStringLiteral("读取失败！"), 1000));
     QVERIFY(r.awaitStatus(QStringLiteral("恢复失败！"), 1000));
     rig::spin(200);
-    QCOMPARE(a.status(), QStringLiteral("读取失败！")); // the write's own failure is not reported with it
-    QCOMPARE(z.status(), QStringLiteral("设备复位！")); // a reset waits for nothing
+    QCOMPARE(a.status(), QStringLiteral("读取失败！"));      // the write's own failure is not reported with it
+    QCOMPARE(z.status(), QStringLiteral("设备复位！"));      // a reset waits for nothing
     QCOMPARE(p.status(), QStringLiteral("读取设备参数...")); // entering the page ended the read
 
     r.line.write(SimModule::ack());

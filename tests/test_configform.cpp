@@ -31,7 +31,12 @@ const QList<FormRow> &formRows()
         {"splitter_2", "QSplitter", "Config_Vask_UartGBox"},
         {"layoutWidget", "QWidget", "splitter_2"},
         {"label_4", "QLabel", "layoutWidget", {}, " 波 特 率 ："},
-        {"Config_Vask_CBox_BaudRate", "QComboBox", "layoutWidget", {}, "1200", "",
+        {"Config_Vask_CBox_BaudRate",
+         "QComboBox",
+         "layoutWidget",
+         {},
+         "1200",
+         "",
          {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}},
         {"layoutWidget1", "QWidget", "splitter_2"},
         {"label_5", "QLabel", "layoutWidget1", {}, " 校 验 位 ："},
@@ -49,8 +54,7 @@ const QList<FormRow> &formRows()
         {"Config_Vask_CBox_AirSpeed", "QComboBox", "layoutWidget_4", {}, "1K", "", {"1K", "5K", "10K", "20K", "40K"}},
         {"layoutWidget_5", "QWidget", "splitter_3"},
         {"label_9", "QLabel", "layoutWidget_5", {}, " 功    率："},
-        {"Config_Vask_CBox_PowerLevel", "QComboBox", "layoutWidget_5", {}, "11dB", "",
-         {"11dB", "14dB", "17dB", "20dB"}},
+        {"Config_Vask_CBox_PowerLevel", "QComboBox", "layoutWidget_5", {}, "11dB", "", {"11dB", "14dB", "17dB", "20dB"}},
         {"Config_Vask_Sys_GBox", "QGroupBox", "MTO_Net", r(11, 160, 331, 211), "系统参数"},
         {"layoutWidget3", "QWidget", "Config_Vask_Sys_GBox", r(10, 22, 311, 181)},
         {"Config_Vask_RButt_Master", "QRadioButton", "layoutWidget3", {}, "主设备"},
@@ -62,7 +66,12 @@ const QList<FormRow> &formRows()
         {"label_12", "QLabel", "layoutWidget3", {}, "唤醒时间 ："},
         {"Config_Vask_SBox_WakeTime", "QSpinBox", "layoutWidget3", {}, "", "", {}, SpinRange{0, 255, 1, 0}},
         {"label_16", "QLabel", "layoutWidget3", {}, "系统性能 ："},
-        {"Config_Vask_CBox_SystemLevel", "QComboBox", "layoutWidget3", {}, " 平衡模式", "",
+        {"Config_Vask_CBox_SystemLevel",
+         "QComboBox",
+         "layoutWidget3",
+         {},
+         " 平衡模式",
+         "",
          {" 平衡模式", " 性能优先", " 功耗优先"}},
         {"Config_Vask_MasterAddr", "QCheckBox", "layoutWidget3", {}, "使能主机地址输出"},
         {"Config_Vask_SlaverAddr", "QCheckBox", "layoutWidget3", {}, "使能从机地址输出"},
@@ -91,8 +100,7 @@ const QList<FormRow> &formRows()
         {"label_2", "QLabel", "splitter_6", {}, " 串 口 号 ："},
         {"Config_CBox_SerialCom", "QComboBox", "splitter_6"},
         {"splitter_5", "QSplitter", "RF_Reset", r(160, 10, 375, 41)},
-        {"Config_Butt_OpenSerial", "QPushButton", "splitter_5", {}, "打开串口",
-         "background-color: rgb(185, 185, 185);"},
+        {"Config_Butt_OpenSerial", "QPushButton", "splitter_5", {}, "打开串口", "background-color: rgb(185, 185, 185);"},
         {"splitter", "QSplitter", "splitter_5"},
         {"Config_Butt_ReadParam", "QPushButton", "splitter", {}, "读取参数", grey},
         {"Config_Butt_WriteParam", "QPushButton", "splitter", {}, "写入参数", grey},
@@ -147,7 +155,8 @@ void TestConfigForm::windowStartsOnTheConfigurationPage()
                              "Config_Vask_AtuoNet_GBox", "Config_Butt_ReadParam", "Config_Butt_WriteParam",
                              "Config_Butt_RecoverParam", "Config_Butt_ResetDevice", "Config_Vask_Butt_AutoConfig"})
         QVERIFY2(!win.w<QWidget>(name)->isEnabled(), name);
-    for (const char *name : {"Config_Butt_OpenSerial", "Config_CBox_SerialCom", "Config_Lab_SerialStatus", "groupBox_6"})
+    for (const char *name :
+         {"Config_Butt_OpenSerial", "Config_CBox_SerialCom", "Config_Lab_SerialStatus", "groupBox_6"})
         QVERIFY2(win.w<QWidget>(name)->isEnabled(), name);
     // Set only by the constructor's own call, not by a page change.
     QCOMPARE(win.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
@@ -176,8 +185,9 @@ void TestConfigForm::childrenInCreationAndRaiseOrder()
     };
     QCOMPARE(children("RF_Reset"),
              (QStringList{"ConfigTabWigdet", "groupBox", "Config_Lab_SerialStatus", "splitter_6", "splitter_5"}));
-    QCOMPARE(children("MTO_Net"), (QStringList{"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox",
-                                               "Config_Vask_AtuoNet_GBox", "groupBox_6"}));
+    QCOMPARE(children("MTO_Net"),
+             (QStringList{"Config_Vask_UartGBox", "Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox",
+                          "Config_Vask_AtuoNet_GBox", "groupBox_6"}));
     QCOMPARE(children("splitter_2"), (QStringList{"layoutWidget", "layoutWidget1", "layoutWidget_2"}));
     QCOMPARE(children("splitter_3"), (QStringList{"layoutWidget2", "layoutWidget_4", "layoutWidget_5"}));
     QCOMPARE(children("splitter_4"), (QStringList{"layoutWidget4", "layoutWidget5", "layoutWidget6"}));
@@ -187,8 +197,9 @@ void TestConfigForm::childrenInCreationAndRaiseOrder()
                           "Config_Vask_CBox_SystemLevel", "Config_Vask_MasterAddr", "Config_Vask_SlaverAddr",
                           "Config_Vask_MasterTrans", "Config_Vask_Aux", "Config_Vask_FlishPacket"}));
     QCOMPARE(children("splitter_5"), (QStringList{"Config_Butt_OpenSerial", "splitter"}));
-    QCOMPARE(children("splitter"), (QStringList{"Config_Butt_ReadParam", "Config_Butt_WriteParam",
-                                                "Config_Butt_RecoverParam", "Config_Butt_ResetDevice"}));
+    QCOMPARE(children("splitter"),
+             (QStringList{"Config_Butt_ReadParam", "Config_Butt_WriteParam", "Config_Butt_RecoverParam",
+                          "Config_Butt_ResetDevice"}));
     QCOMPARE(children("splitter_6"), (QStringList{"label_2", "Config_CBox_SerialCom"}));
     // Built as button, label, splitter and then raised so that the label lies on top.
     QCOMPARE(children("Config_Vask_AtuoNet_GBox"),
@@ -198,19 +209,21 @@ void TestConfigForm::childrenInCreationAndRaiseOrder()
 void TestConfigForm::layoutsOfRowsAndGroups()
 {
     WindowFixture win;
-    checkLayoutRows(win.dialog(), {
-        {"verticalLayout_3", "QVBoxLayout", "Config_Vask_UartGBox", 11, {"splitter_2"}},
-        {"horizontalLayout", "QHBoxLayout", "layoutWidget", 0, {"label_4", "Config_Vask_CBox_BaudRate"}},
-        {"horizontalLayout_2", "QHBoxLayout", "layoutWidget1", 0, {"label_5", "Config_Vask_CBox_Parity"}},
-        {"horizontalLayout_3", "QHBoxLayout", "layoutWidget_2", 0, {"label_6", "Config_Vask_CBox_StopBit"}},
-        {"horizontalLayout_4", "QHBoxLayout", "layoutWidget2", 0, {"label_7", "Config_Vask_SBox_Channel"}},
-        {"horizontalLayout_5", "QHBoxLayout", "layoutWidget_4", 0, {"label_8", "Config_Vask_CBox_AirSpeed"}},
-        {"horizontalLayout_6", "QHBoxLayout", "layoutWidget_5", 0, {"label_9", "Config_Vask_CBox_PowerLevel"}},
-        {"horizontalLayout_15", "QHBoxLayout", "layoutWidget3", 0, {"verticalLayout_5", "verticalLayout_6"}},
-        {"horizontalLayout_17", "QHBoxLayout", "layoutWidget4", 0, {"label_17", "Config_Vask_SBox_StartId"}},
-        {"horizontalLayout_18", "QHBoxLayout", "layoutWidget5", 0, {"label_18", "Config_Vask_SBox_EndId"}},
-        {"horizontalLayout_19", "QHBoxLayout", "layoutWidget6", 0, {"label_19", "Config_Vask_SBox_Time"}},
-    });
+    checkLayoutRows(
+        win.dialog(),
+        {
+            {"verticalLayout_3", "QVBoxLayout", "Config_Vask_UartGBox", 11, {"splitter_2"}},
+            {"horizontalLayout", "QHBoxLayout", "layoutWidget", 0, {"label_4", "Config_Vask_CBox_BaudRate"}},
+            {"horizontalLayout_2", "QHBoxLayout", "layoutWidget1", 0, {"label_5", "Config_Vask_CBox_Parity"}},
+            {"horizontalLayout_3", "QHBoxLayout", "layoutWidget_2", 0, {"label_6", "Config_Vask_CBox_StopBit"}},
+            {"horizontalLayout_4", "QHBoxLayout", "layoutWidget2", 0, {"label_7", "Config_Vask_SBox_Channel"}},
+            {"horizontalLayout_5", "QHBoxLayout", "layoutWidget_4", 0, {"label_8", "Config_Vask_CBox_AirSpeed"}},
+            {"horizontalLayout_6", "QHBoxLayout", "layoutWidget_5", 0, {"label_9", "Config_Vask_CBox_PowerLevel"}},
+            {"horizontalLayout_15", "QHBoxLayout", "layoutWidget3", 0, {"verticalLayout_5", "verticalLayout_6"}},
+            {"horizontalLayout_17", "QHBoxLayout", "layoutWidget4", 0, {"label_17", "Config_Vask_SBox_StartId"}},
+            {"horizontalLayout_18", "QHBoxLayout", "layoutWidget5", 0, {"label_18", "Config_Vask_SBox_EndId"}},
+            {"horizontalLayout_19", "QHBoxLayout", "layoutWidget6", 0, {"label_19", "Config_Vask_SBox_Time"}},
+        });
     if (QTest::currentTestFailed())
         return;
     for (const char *name : {"Config_Vask_Rf_GBox", "Config_Vask_Sys_GBox", "Config_Vask_AtuoNet_GBox"})
@@ -221,11 +234,14 @@ void TestConfigForm::layoutsOfRowsAndGroups()
     QLayout *right = outer->itemAt(1)->layout();
     QCOMPARE(left->metaObject()->className(), "QVBoxLayout");
     QCOMPARE(right->metaObject()->className(), "QVBoxLayout");
-    QCOMPARE(itemNames(left), (QStringList{"horizontalLayout_10", "horizontalLayout_7", "horizontalLayout_8",
-                                           "horizontalLayout_9", "horizontalLayout_14"}));
-    QCOMPARE(itemNames(right), (QStringList{"Config_Vask_MasterAddr", "Config_Vask_SlaverAddr",
-                                            "Config_Vask_MasterTrans", "Config_Vask_Aux", "Config_Vask_FlishPacket"}));
-    QCOMPARE(itemNames(left->itemAt(0)->layout()), (QStringList{"Config_Vask_RButt_Master", "Config_Vask_RButt_Slaver"}));
+    QCOMPARE(itemNames(left),
+             (QStringList{"horizontalLayout_10", "horizontalLayout_7", "horizontalLayout_8", "horizontalLayout_9",
+                          "horizontalLayout_14"}));
+    QCOMPARE(itemNames(right),
+             (QStringList{"Config_Vask_MasterAddr", "Config_Vask_SlaverAddr", "Config_Vask_MasterTrans",
+                          "Config_Vask_Aux", "Config_Vask_FlishPacket"}));
+    QCOMPARE(itemNames(left->itemAt(0)->layout()),
+             (QStringList{"Config_Vask_RButt_Master", "Config_Vask_RButt_Slaver"}));
     QCOMPARE(itemNames(left->itemAt(4)->layout()), (QStringList{"label_16", "Config_Vask_CBox_SystemLevel"}));
     for (QLayout *nested : {left, right, left->itemAt(0)->layout(), left->itemAt(1)->layout()}) {
         QCOMPARE(nested->spacing(), 6);

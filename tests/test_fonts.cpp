@@ -79,9 +79,10 @@ private slots:
         }
         // Without Chinese texts on the form there would be nothing here to check.
         QVERIFY(han > 50);
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 characters drawn as boxes, e.g. %2")
-                                                   .arg(missing.size())
-                                                   .arg(QStringList(missing.mid(0, 10)).join(QLatin1Char(' ')))));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("%1 characters drawn as boxes, e.g. %2")
+                                .arg(missing.size())
+                                .arg(QStringList(missing.mid(0, 10)).join(QLatin1Char(' ')))));
     }
 };
 

@@ -118,8 +118,8 @@ private slots:
 
         for (const Generator &g : generators) {
             const QString script = QString::fromLatin1(g.script);
-            QTest::addRow("%s: hand edit inside", g.region) << script << QByteArray(g.from) << QByteArray(g.to) << 1
-                                                             << QString::fromUtf8(g.to);
+            QTest::addRow("%s: hand edit inside", g.region)
+                << script << QByteArray(g.from) << QByteArray(g.to) << 1 << QString::fromUtf8(g.to);
             QTest::addRow("%s: edit elsewhere in the form", g.region)
                 << script << QByteArray(headingFrom) << QByteArray(headingTo) << 0 << QString();
         }

@@ -58,11 +58,14 @@ private slots:
         for (int i = 0; clock.elapsed() < kCaseMs; ++i) {
             const QString text = randomText(rng, alphabet, 64);
             QString why = fuzzchecks::checkHexText(text, int(rng() % 128));
-            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("case %1, text \"%2\": %3").arg(i).arg(shown(text), why)));
+            QVERIFY2(why.isEmpty(),
+                     qPrintable(QStringLiteral("case %1, text \"%2\": %3").arg(i).arg(shown(text), why)));
             const QByteArray bytes = randomBytes(rng, 48);
             why = fuzzchecks::checkHexRoundTrip(bytes);
-            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("case %1, bytes %2: %3")
-                                                   .arg(i).arg(QString::fromLatin1(bytes.toHex(' ')), why)));
+            QVERIFY2(
+                why.isEmpty(),
+                qPrintable(
+                    QStringLiteral("case %1, bytes %2: %3").arg(i).arg(QString::fromLatin1(bytes.toHex(' ')), why)));
         }
     }
 
@@ -76,8 +79,11 @@ private slots:
             const QString text = randomText(rng, alphabet, 120);
             const quint8 stored = quint8(rng() % 16);
             const QString why = fuzzchecks::checkPortList(text, stored);
-            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("case %1, %2 names stored, list \"%3\": %4")
-                                                   .arg(i).arg(stored).arg(shown(text), why)));
+            QVERIFY2(why.isEmpty(),
+                     qPrintable(QStringLiteral("case %1, %2 names stored, list \"%3\": %4")
+                                    .arg(i)
+                                    .arg(stored)
+                                    .arg(shown(text), why)));
         }
     }
 
@@ -104,8 +110,11 @@ private slots:
             if (frame.size() >= 2 && rng() % 2 == 0)
                 frame[1] = char(rng() % 66); // addresses 0..65: the edges of the counted range
             const QString why = model.feed(frame, group);
-            QVERIFY2(why.isEmpty(), qPrintable(QStringLiteral("case %1, group %2, frame %3: %4")
-                                                   .arg(i).arg(group).arg(QString::fromLatin1(frame.toHex(' ')), why)));
+            QVERIFY2(why.isEmpty(),
+                     qPrintable(QStringLiteral("case %1, group %2, frame %3: %4")
+                                    .arg(i)
+                                    .arg(group)
+                                    .arg(QString::fromLatin1(frame.toHex(' ')), why)));
         }
     }
 };

@@ -17,7 +17,6 @@
 #include <QTextEdit>
 #include <QtTest>
 
-
 namespace {
 
 // A repetition can only be late: the i-th one leaves no earlier than i periods after the click,
@@ -28,7 +27,8 @@ void expectPeriodFloor(const PtyLine &line, int frameSize, qint64 clickedAt, int
     for (int i = 1; i < frames; ++i) {
         const qint64 at = line.arrivalOf(i * frameSize) - clickedAt;
         const qint64 floor = i * (periodMs - periodMs / 20) - 1;
-        QVERIFY2(at >= floor, qPrintable(QString("repetition %1 after %2 ms, not before %3 ms").arg(i).arg(at).arg(floor)));
+        QVERIFY2(at >= floor,
+                 qPrintable(QString("repetition %1 after %2 ms, not before %3 ms").arg(i).arg(at).arg(floor)));
     }
 }
 
@@ -319,8 +319,8 @@ void TestMaster::statistics()
     QVERIFY(b.open());
     for (char a : addresses)
         b.feed(QByteArray(1, 9) + a);
-    QCOMPARE(QStringList({b.text("Master_LEdit_SlaverNum"), b.text("Master_LEdit_RxMax"),
-                          b.text("Master_LEdit_RxMin"), b.text("Master_LEdit_RxLost")}),
+    QCOMPARE(QStringList({b.text("Master_LEdit_SlaverNum"), b.text("Master_LEdit_RxMax"), b.text("Master_LEdit_RxMin"),
+                          b.text("Master_LEdit_RxLost")}),
              shown);
 }
 
@@ -330,7 +330,8 @@ void TestMaster::displaysChangeInOrder()
     QVERIFY(b.open());
     QStringList log;
     const QStringList watched = {"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax",
-                                 "Master_LEdit_RxMin", "Master_LEdit_S1", "Master_LEdit_S3", "Master_LEdit_S64"};
+                                 "Master_LEdit_RxMin",     "Master_LEdit_S1",     "Master_LEdit_S3",
+                                 "Master_LEdit_S64"};
     for (const QString &name : watched) {
         auto *edit = b.win.w<QLineEdit>(qPrintable(name));
         connect(edit, &QLineEdit::textChanged, this, [&log, name] { log << name; });
@@ -346,18 +347,21 @@ void TestMaster::displaysChangeInOrder()
     // The paragraph may wait for the view's next batch; it still comes after the numbers.
     scribble();
     b.feed(hexBytes("0003"));
-    QTRY_COMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_S3", "Master_LEdit_RxMax",
-                                   "Master_LEdit_RxMin", "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
+    QTRY_COMPARE(log,
+                 QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
+                              "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
     scribble();
     b.feed(hexBytes("0003"));
-    QTRY_COMPARE(log, QStringList({"Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
-                                   "Master_LEdit_RxLost", "Master_TEdit_Rx"}));
+    QTRY_COMPARE(log,
+                 QStringList({"Master_LEdit_S3", "Master_LEdit_RxMax", "Master_LEdit_RxMin", "Master_LEdit_RxLost",
+                              "Master_TEdit_Rx"}));
 
     // the counter reset writes the statistics first, then the fields 1 to 64
     scribble();
     QVERIFY(b.win.click("Master_Butt_ClearCounter"));
-    QCOMPARE(log, QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax",
-                               "Master_LEdit_RxMin", "Master_LEdit_S1", "Master_LEdit_S3", "Master_LEdit_S64"}));
+    QCOMPARE(log,
+             QStringList({"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax", "Master_LEdit_RxMin",
+                          "Master_LEdit_S1", "Master_LEdit_S3", "Master_LEdit_S64"}));
 }
 
 void TestMaster::emptyFrameOfGroup255()
@@ -539,7 +543,8 @@ void TestMaster::reenteringThePageWithThePortOpen()
     QCOMPARE(b.text("Master_CBox_DataBit"), QStringLiteral("8"));
     QTRY_COMPARE(b.text("Master_TEdit_Rx"), QStringLiteral("04 09 "));
     QVERIFY(b.win.w<QTextEdit>("Master_TEdit_Rx")->isReadOnly());
-    for (const char *name : {"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax", "Master_LEdit_RxMin"})
+    for (const char *name :
+         {"Master_LEdit_SlaverNum", "Master_LEdit_RxLost", "Master_LEdit_RxMax", "Master_LEdit_RxMin"})
         QCOMPARE(b.text(name), QStringLiteral("0"));
     for (int n = 1; n <= 64; ++n)
         QCOMPARE(b.win.w<QLineEdit>(qPrintable(QStringLiteral("Master_LEdit_S%1").arg(n)))->text(),

@@ -35,8 +35,15 @@ QList<FormRow> pageRows()
         {"Master_CBox_SerialCom", "QComboBox", "splitter_7", none, "", "", noItems, {}, ""},
         {"splitter_8", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
         {"label_13", "QLabel", "splitter_8", none, " 波 特 率：", "", noItems, {}, ""},
-        {"Master_CBox_BaudRate", "QComboBox", "splitter_8", none, "9600", "",
-         {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}, {}, ""},
+        {"Master_CBox_BaudRate",
+         "QComboBox",
+         "splitter_8",
+         none,
+         "9600",
+         "",
+         {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"},
+         {},
+         ""},
         {"splitter_9", "QSplitter", "splitter_12", none, "", "", noItems, {}, ""},
         {"label_14", "QLabel", "splitter_9", none, " 校 验 位：", "", noItems, {}, ""},
         {"Master_CBox_Parity", "QComboBox", "splitter_9", none, "None", "", {"None", "Even", "Odd"}, {}, ""},
@@ -62,11 +69,25 @@ QList<FormRow> pageRows()
         {"splitter_157", "QSplitter", "groupBox_4", none, "", "", noItems, {}, "verticalLayout_2"},
         {"label_153", "QLabel", "splitter_157", none, " 最大差值：", "", noItems, {}, ""},
         {"Master_LEdit_RxLost", "QLineEdit", "splitter_157", none, "", white, noItems, {}, ""},
-        {"groupBox_5", "QGroupBox", "Master", QRect(0, 210, 311, 141), "接收区(HEX)",
-         "background-color: rgb(239, 239, 239);", noItems, {}, ""},
+        {"groupBox_5",
+         "QGroupBox",
+         "Master",
+         QRect(0, 210, 311, 141),
+         "接收区(HEX)",
+         "background-color: rgb(239, 239, 239);",
+         noItems,
+         {},
+         ""},
         {"Master_TEdit_Rx", "QTextEdit", "groupBox_5", none, "", white, noItems, {}, "verticalLayout_4"},
-        {"groupBox_7", "QGroupBox", "Master", QRect(0, 350, 311, 131), "发送区",
-         "background-color: rgb(238, 238, 238);", noItems, {}, ""},
+        {"groupBox_7",
+         "QGroupBox",
+         "Master",
+         QRect(0, 350, 311, 131),
+         "发送区",
+         "background-color: rgb(238, 238, 238);",
+         noItems,
+         {},
+         ""},
         {"Master_TEdit_Tx", "QTextEdit", "groupBox_7", QRect(10, 20, 241, 41), "", white, noItems, {}, ""},
         {"Master_Butt_Tx", "QPushButton", "groupBox_7", QRect(250, 70, 61, 51), "发送", "", noItems, {}, ""},
         {"layoutWidget7", "QWidget", "groupBox_7", QRect(10, 70, 231, 51), "", "", noItems, {}, ""},
@@ -156,12 +177,18 @@ void TestMasterForm::layoutsCarryTheirItemsAndSpacing()
     const QList<LayoutRow> rows = {
         {"verticalLayout", "QVBoxLayout", "groupBox_3", 11, {"splitter_12"}},
         {"verticalLayout_15", "QVBoxLayout", "groupBox_4", 11, {"verticalLayout_2"}},
-        {"verticalLayout_2", "QVBoxLayout", "", 0,
+        {"verticalLayout_2",
+         "QVBoxLayout",
+         "",
+         0,
          {"horizontalLayout_63", "splitter_154", "splitter_155", "splitter_156", "splitter_157"}},
         {"horizontalLayout_63", "QHBoxLayout", "", 0, {"label_149", "Master_SBox_NetId"}},
         {"verticalLayout_4", "QVBoxLayout", "groupBox_5", 11, {"Master_TEdit_Rx"}},
         {"verticalLayout_7", "QVBoxLayout", "layoutWidget7", 0, {"horizontalLayout_65", "horizontalLayout_64"}},
-        {"horizontalLayout_65", "QHBoxLayout", "", 0,
+        {"horizontalLayout_65",
+         "QHBoxLayout",
+         "",
+         0,
          {"label_21", "Master_SBox_StartId", "label_124", "Master_SBox_EndId"}},
         {"horizontalLayout_64", "QHBoxLayout", "", 0, {"label_154", "Master_SBox_Time", "Master_Check_Addr"}},
         {"verticalLayout_16", "QVBoxLayout", "layoutWidget8", 0, {"Master_Check_Hex", "Master_Check_Ontime"}},
@@ -198,7 +225,8 @@ void TestMasterForm::countingAreaRowsColumnsAndLabels()
         auto *label = qobject_cast<QLabel *>(row->widget(0));
         auto *edit = qobject_cast<QLineEdit *>(row->widget(1));
         QVERIFY(label && edit);
-        QCOMPARE(label->objectName(), n == 1 ? QStringLiteral("Master_Lab_S1") : QStringLiteral("label_%1").arg(n + 20));
+        QCOMPARE(label->objectName(),
+                 n == 1 ? QStringLiteral("Master_Lab_S1") : QStringLiteral("label_%1").arg(n + 20));
         QCOMPARE(label->text(), rowLabelText(n));
         QCOMPARE(label->text().size(), 6);
         QCOMPARE(edit->objectName(), QStringLiteral("Master_LEdit_S%1").arg(n));
@@ -264,12 +292,29 @@ void TestMasterForm::tabOrderIsCreationOrder()
     QStringList expected;
     for (int n = 1; n <= 64; ++n)
         expected << QStringLiteral("Master_LEdit_S%1").arg(n);
-    expected << "Master_CBox_SerialCom" << "Master_CBox_BaudRate" << "Master_CBox_Parity" << "Master_CBox_DataBit"
-             << "Master_CBox_StopBit" << "Master_SBox_NetId" << "Master_LEdit_SlaverNum" << "Master_LEdit_RxMax"
-             << "Master_LEdit_RxMin" << "Master_LEdit_RxLost" << "Master_TEdit_Rx" << "Master_TEdit_Tx"
-             << "Master_Butt_Tx" << "Master_SBox_StartId" << "Master_SBox_EndId" << "Master_SBox_Time"
-             << "Master_Check_Addr" << "Master_Check_Hex" << "Master_Check_Ontime" << "Master_Butt_OpenSerial"
-             << "Master_Butt_SysCmd" << "Master_Butt_ClearData" << "Master_Butt_ClearCounter";
+    expected << "Master_CBox_SerialCom"
+             << "Master_CBox_BaudRate"
+             << "Master_CBox_Parity"
+             << "Master_CBox_DataBit"
+             << "Master_CBox_StopBit"
+             << "Master_SBox_NetId"
+             << "Master_LEdit_SlaverNum"
+             << "Master_LEdit_RxMax"
+             << "Master_LEdit_RxMin"
+             << "Master_LEdit_RxLost"
+             << "Master_TEdit_Rx"
+             << "Master_TEdit_Tx"
+             << "Master_Butt_Tx"
+             << "Master_SBox_StartId"
+             << "Master_SBox_EndId"
+             << "Master_SBox_Time"
+             << "Master_Check_Addr"
+             << "Master_Check_Hex"
+             << "Master_Check_Ontime"
+             << "Master_Butt_OpenSerial"
+             << "Master_Butt_SysCmd"
+             << "Master_Butt_ClearData"
+             << "Master_Butt_ClearCounter";
     QCOMPARE(order, expected);
 }
 

@@ -215,12 +215,23 @@ void TestRig::moduleReplies()
     PtyLine line;
     SimModule module(&line);
     switch (knob) {
-    case Plain: break;
-    case Silent: module.silent = true; break;
-    case AckWithoutNewline: module.setReply(SimModule::Write, "OK!"); break;
-    case AckWithExtraByte: module.setReply(SimModule::Write, hexBytes("4f4b210a55")); break;
-    case ShortIdentity: module.setReply(SimModule::Identify, SimModule::identity().left(17)); break;
-    case Delay150: module.replyDelayMs = 150; break;
+    case Plain:
+        break;
+    case Silent:
+        module.silent = true;
+        break;
+    case AckWithoutNewline:
+        module.setReply(SimModule::Write, "OK!");
+        break;
+    case AckWithExtraByte:
+        module.setReply(SimModule::Write, hexBytes("4f4b210a55"));
+        break;
+    case ShortIdentity:
+        module.setReply(SimModule::Identify, SimModule::identity().left(17));
+        break;
+    case Delay150:
+        module.replyDelayMs = 150;
+        break;
     case Fragments5By20:
         module.replyChunkSize = 5;
         module.replyChunkGapMs = 20;
@@ -253,7 +264,8 @@ void TestRig::moduleReplies()
             sizes << piece.bytes.size();
         QCOMPARE(sizes, (QList<int>{5, 5, 5, 3}));
         for (int i = 1; i < sent.size(); ++i)
-            QVERIFY2(sent[i].ms - sent[i - 1].doneMs >= 19, qPrintable(QString::number(sent[i].ms - sent[i - 1].doneMs)));
+            QVERIFY2(sent[i].ms - sent[i - 1].doneMs >= 19,
+                     qPrintable(QString::number(sent[i].ms - sent[i - 1].doneMs)));
     }
 }
 

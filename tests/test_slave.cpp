@@ -73,12 +73,13 @@ void TestSlave::parseList_data()
     QTest::newRow("empty") << QStringList() << "" << QStringList();
     QTest::newRow("blanks belong to names") << QStringList() << " A, B " << QStringList{" A", " B "};
     QTest::newRow("ten characters") << QStringList() << "ttyUSB1234,COM1" << QStringList{"ttyUSB1234", "COM1"};
-    QTest::newRow("eleven characters")
-        << QStringList() << "ttyUSB12345,COM1" << QStringList{"ttyUSB1234", "", "COM1"};
+    QTest::newRow("eleven characters") << QStringList() << "ttyUSB12345,COM1" << QStringList{"ttyUSB1234", "", "COM1"};
     QTest::newRow("long name, no comma") << QStringList() << "ABCDEFGHIJKLMNO" << QStringList{"ABCDEFGHIJ", "LMNO"};
-    QTest::newRow("appends after stored") << QStringList{"COM7", "COM8"} << "COM1" << QStringList{"COM7", "COM8", "COM1"};
+    QTest::newRow("appends after stored")
+        << QStringList{"COM7", "COM8"} << "COM1" << QStringList{"COM7", "COM8", "COM1"};
     QTest::newRow("sixteen names") << QStringList() << sixteen.join(',') << QStringList(sixteen.mid(0, 15));
-    QTest::newRow("full after appending") << QStringList(fourteen) << "X1,X2,X3" << QStringList(fourteen + QStringList{"X1"});
+    QTest::newRow("full after appending")
+        << QStringList(fourteen) << "X1,X2,X3" << QStringList(fourteen + QStringList{"X1"});
     QTest::newRow("already full") << QStringList(sixteen.mid(0, 15)) << "X1" << QStringList(sixteen.mid(0, 15));
 }
 
@@ -129,11 +130,21 @@ void TestSlave::listThroughWindow_data()
     QStringList fifteen;
     for (int i = 1; i <= 15; ++i)
         fifteen << QString("nope%1").arg(i);
-    QTest::newRow("no trailing comma") << "%1" << "1" << "0" << 1;
-    QTest::newRow("leading comma") << ",%1" << "1" << "1" << 2;
-    QTest::newRow("double comma") << "nope,,%1," << "1" << "2" << 3;
-    QTest::newRow("eleven characters") << "nopenopeXYZ,%1" << "1" << "2" << 3;
-    QTest::newRow("sixteenth never tried") << fifteen.join(',') + ",%1" << "0" << "15" << 0;
+    QTest::newRow("no trailing comma") << "%1"
+                                       << "1"
+                                       << "0" << 1;
+    QTest::newRow("leading comma") << ",%1"
+                                   << "1"
+                                   << "1" << 2;
+    QTest::newRow("double comma") << "nope,,%1,"
+                                  << "1"
+                                  << "2" << 3;
+    QTest::newRow("eleven characters") << "nopenopeXYZ,%1"
+                                       << "1"
+                                       << "2" << 3;
+    QTest::newRow("sixteenth never tried") << fifteen.join(',') + ",%1"
+                                           << "0"
+                                           << "15" << 0;
 }
 
 void TestSlave::listThroughWindow()
@@ -285,7 +296,9 @@ void TestSlave::frameDisplay_data()
     QTest::newRow("NUL in the middle") << QByteArray("ab\0cd", 5) << false << "ab";
     QTest::newRow("NUL first") << QByteArray("\0cd", 3) << false << "";
     QTest::newRow("UTF-8") << QByteArray("\xe4\xb8\xad\xe6\x96\x87") << false << QStringLiteral("中文");
-    QTest::newRow("invalid UTF-8") << QByteArray("a\xff" "b\xc3") << false << QStringLiteral("a\ufffdb\ufffd");
+    QTest::newRow("invalid UTF-8") << QByteArray("a\xff"
+                                                 "b\xc3")
+                                   << false << QStringLiteral("a\ufffdb\ufffd");
     QTest::newRow("signature dropped") << QByteArray("\xef\xbb\xbfhi") << false << "hi";
 }
 
@@ -321,8 +334,8 @@ void TestSlave::framesNeverMix()
         p.line(0).writeChunked("AAAAAAAAAAAA", 1, 4);
         p.line(1).writeChunked("BBBBBBBBBBBB", 1, 5);
         p.line(2).writeChunked("CCCCCCCCCCCC", 1, 3);
-        QVERIFY(p.win.spinUntil(
-            [&] { return p.line(0).writeIdle() && p.line(1).writeIdle() && p.line(2).writeIdle(); }, 5000));
+        QVERIFY(p.win.spinUntil([&] { return p.line(0).writeIdle() && p.line(1).writeIdle() && p.line(2).writeIdle(); },
+                                5000));
         for (int k = 0; k < 3; ++k)
             REQUIRE_SENT_WITHIN(p.line(k), 0, 18);
         QVERIFY(p.win.spinUntil([&] { return counted() >= 3; }, 5000));

@@ -48,7 +48,12 @@ QList<FormRow> pageWidgets()
         {"label_86", "QLabel", "layoutWidget13", {}, "波特率："},
         {"label_88", "QLabel", "layoutWidget13", {}, "校验位："},
         {"layoutWidget14", "QWidget", "splitter_84"},
-        {"Slaver_CBox_Baud", "QComboBox", "layoutWidget14", {}, "1200", "",
+        {"Slaver_CBox_Baud",
+         "QComboBox",
+         "layoutWidget14",
+         {},
+         "1200",
+         "",
          {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}},
         {"Slaver_CBox_Parity", "QComboBox", "layoutWidget14", {}, "None", "", {"None", "Even", "Odd"}},
         {"groupBox_9", "QGroupBox", "Slaver", {0, 120, 401, 361}, "接收区"},
@@ -96,7 +101,10 @@ QList<LayoutRow> pageLayouts()
                                       "horizontalLayout_41", "horizontalLayout_42", "horizontalLayout_43",
                                       "horizontalLayout_44", "horizontalLayout_45", "horizontalLayout_46"};
     QList<LayoutRow> rows = {
-        {"horizontalLayout_21", "QHBoxLayout", "layoutWidget9", 0,
+        {"horizontalLayout_21",
+         "QHBoxLayout",
+         "layoutWidget9",
+         0,
          {"label_85", "Slaver_LEdit_ComList", "horizontalLayout_25"}},
         {"horizontalLayout_25", "QHBoxLayout", "", 0, {"Slaver_Butt_Refresh", "Slaver_Butt_OpenAll"}},
         {"horizontalLayout_11", "QHBoxLayout", "layoutWidget10", 0, {"verticalLayout_19", "verticalLayout_20"}},
@@ -106,24 +114,35 @@ QList<LayoutRow> pageLayouts()
         {"verticalLayout_9", "QVBoxLayout", "layoutWidget12", 0, {"Slaver_CBox_Data", "Slaver_CBox_Stop"}},
         {"verticalLayout_17", "QVBoxLayout", "layoutWidget13", 0, {"label_86", "label_88"}},
         {"verticalLayout_8", "QVBoxLayout", "layoutWidget14", 0, {"Slaver_CBox_Baud", "Slaver_CBox_Parity"}},
-        {"horizontalLayout_62", "QHBoxLayout", "layoutWidget15", 0,
+        {"horizontalLayout_62",
+         "QHBoxLayout",
+         "layoutWidget15",
+         0,
          {"verticalLayout_12", "verticalLayout_13", "verticalLayout_14"}},
         {"verticalLayout_10", "QVBoxLayout", "layoutWidget16", 0, txRowLayouts},
-        {"horizontalLayout_34", "QHBoxLayout", "layoutWidget17", 0,
+        {"horizontalLayout_34",
+         "QHBoxLayout",
+         "layoutWidget17",
+         0,
          {"Slaver_Check_OnTime", "Slaver_Check_HexT", "Slaver_Check_HexR"}},
         {"verticalLayout_11", "QVBoxLayout", "layoutWidget18", 0, {"horizontalLayout_12", "horizontalLayout_13"}},
         {"horizontalLayout_12", "QHBoxLayout", "", 0, {"label_95", "Slaver_SBox_TxTime"}},
         {"horizontalLayout_13", "QHBoxLayout", "", 0, {"label_96", "Slaver_SBox_TxNum"}},
-        {"horizontalLayout_16", "QHBoxLayout", "layoutWidget19", 0,
-         {"Slaver_Butt_ClearRx", "Slaver_Butt_ClearCounter"}},
+        {"horizontalLayout_16", "QHBoxLayout", "layoutWidget19", 0, {"Slaver_Butt_ClearRx", "Slaver_Butt_ClearCounter"}},
     };
     const QStringList columns = {"verticalLayout_12", "verticalLayout_13", "verticalLayout_14"};
     for (int c = 0; c < 3; ++c)
         rows.append({columns[c], "QVBoxLayout", "", 0, rxRowLayouts.mid(5 * c, 5)});
     for (int k = 1; k <= 15; ++k) {
-        rows.append({rxRowLayouts[k - 1], "QHBoxLayout", "", 0,
+        rows.append({rxRowLayouts[k - 1],
+                     "QHBoxLayout",
+                     "",
+                     0,
                      {QString("Slaver_Lab_Rx%1").arg(k), QString("Slaver_LEdit_Rx%1").arg(k)}});
-        rows.append({txRowLayouts[k - 1], "QHBoxLayout", "", 0,
+        rows.append({txRowLayouts[k - 1],
+                     "QHBoxLayout",
+                     "",
+                     0,
                      {QString("Slaver_Lab_Tx%1").arg(k), QString("Slaver_LEdit_Tx%1").arg(k)}});
     }
     return rows;

@@ -8,8 +8,7 @@ ConfigBench::ConfigBench(bool withModule)
     : PageBench(1, 0, Listed::ByPath),
       line(*lines[0]),
       module(withModule ? new SimModule(&line) : nullptr)
-{
-}
+{}
 
 bool ConfigBench::open()
 {
@@ -27,8 +26,8 @@ bool ConfigBench::readOk()
     win.click("Config_Butt_ReadParam");
     const bool ok = awaitStatus(QStringLiteral("读取成功！"));
     if (!ok)
-        qWarning("read not answered: status \"%s\", sent %d, line got %s", qPrintable(status()), int(line.sent().size()),
-                 line.received().toHex(' ').constData());
+        qWarning("read not answered: status \"%s\", sent %d, line got %s", qPrintable(status()),
+                 int(line.sent().size()), line.received().toHex(' ').constData());
     return ok;
 }
 

@@ -54,10 +54,7 @@ public:
     static QString captionOf(QWidget *widget);
 
     static void spin(int ms) { rig::spin(ms); }
-    static bool spinUntil(const std::function<bool()> &done, int timeoutMs)
-    {
-        return rig::spinUntil(done, timeoutMs);
-    }
+    static bool spinUntil(const std::function<bool()> &done, int timeoutMs) { return rig::spinUntil(done, timeoutMs); }
     static double cpuShareOver(int wallMs) { return rig::cpuShareOver(wallMs); }
     // Waits until the window has taken bytes into this port's receive buffer and ended the frame
     // (the buffer is empty again): what a frame does is done then, however late the window ran.

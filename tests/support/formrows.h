@@ -23,12 +23,12 @@ struct SpinRange {
 struct FormRow {
     QString name;
     QString cls;
-    QString parent;         // a tab page's parent is its tab widget, whose stack the user never sees
-    QRect geometry = {};    // null where a layout or splitter places it
-    QString text = {};      // what it shows: its caption, a group box's or tab's title, a combo box's
-                            // current item; empty for the rest
+    QString parent;      // a tab page's parent is its tab widget, whose stack the user never sees
+    QRect geometry = {}; // null where a layout or splitter places it
+    QString text = {};   // what it shows: its caption, a group box's or tab's title, a combo box's
+                         // current item; empty for the rest
     QString style = {};
-    QStringList items = {}; // combo boxes only
+    QStringList items = {};             // combo boxes only
     std::optional<SpinRange> spin = {}; // spin boxes only; unset where the page's test checks them apart
     std::optional<QString> layout = {}; // the layout holding it directly, "" for none; unset: not checked
 };
@@ -36,7 +36,7 @@ struct FormRow {
 struct LayoutRow {
     QString name;
     QString cls;
-    QString holder;    // the widget carrying it, empty for a layout nested in another
+    QString holder; // the widget carrying it, empty for a layout nested in another
     int margin;
     QStringList items; // widget or layout names, in order
 };

@@ -6,8 +6,7 @@ MasterBench::MasterBench()
     : PageBench(2, 1, Listed::ByPath),
       line(*lines[0]),
       spare(*lines[1])
-{
-}
+{}
 
 bool MasterBench::open()
 {

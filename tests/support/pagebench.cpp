@@ -62,10 +62,12 @@ bool PageBench::awaitText(const char *objectName, const QString &shown, int time
 
 bool PageBench::awaitPeers(std::initializer_list<int> which, int timeoutMs) const
 {
-    return rig::spinUntil([&] {
-        for (int i : which)
-            if (!lines[size_t(i)]->peerOpened())
-                return false;
-        return true;
-    }, timeoutMs);
+    return rig::spinUntil(
+        [&] {
+            for (int i : which)
+                if (!lines[size_t(i)]->peerOpened())
+                    return false;
+            return true;
+        },
+        timeoutMs);
 }

@@ -41,7 +41,8 @@ bool portLocked(const QString &devicePath)
     if (base.startsWith(QLatin1String("/dev/")))
         base.remove(0, 5);
     base.replace(QLatin1Char('/'), QLatin1Char('_'));
-    for (const char *dir : {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"})
+    for (const char *dir :
+         {"/var/lock", "/run/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp", "/var/tmp"})
         if (QFileInfo::exists(QString::fromLatin1(dir) + QLatin1String("/LCK..") + base))
             return true;
     return false;

@@ -34,7 +34,7 @@ class PtyLine : public QObject
 public:
     struct Chunk {
         QByteArray bytes;
-        qint64 ms; // on PtyLine::nowMs(); for a sent piece, just before its write began
+        qint64 ms;          // on PtyLine::nowMs(); for a sent piece, just before its write began
         qint64 doneMs = -1; // sent pieces only: when its last byte was in the kernel
     };
 

@@ -32,13 +32,13 @@ public:
 
     explicit SimModule(PtyLine *line, QObject *parent = nullptr);
 
-    static QByteArray ack();          // 4F 4B 21 0A
-    static QByteArray identity();     // the 18-byte identification text
+    static QByteArray ack();      // 4F 4B 21 0A
+    static QByteArray identity(); // the 18-byte identification text
     static QByteArray defaultParams();
 
     int replyDelayMs = 0;
-    bool silent = false;              // hears and records, answers nothing, still stores writes
-    int replyChunkSize = 0;           // 0: each reply in one piece
+    bool silent = false;    // hears and records, answers nothing, still stores writes
+    int replyChunkSize = 0; // 0: each reply in one piece
     int replyChunkGapMs = 0;
     // A write whose 16 bytes stop coming is thrown away once the line was quiet this long,
     // as a module would after losing sync; the next bytes then start a new command.

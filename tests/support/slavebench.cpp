@@ -2,8 +2,7 @@
 
 SlaveBench::SlaveBench(int lineCount)
     : PageBench(lineCount, 2, Listed::ByShortName)
-{
-}
+{}
 
 QString SlaveBench::portList() const
 {
