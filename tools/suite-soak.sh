@@ -10,7 +10,7 @@
 #   -c CPUS   the cores to pin the suite to, as taskset takes them (default 0,1)
 #   -l        load: stress-ng keeps one worker busy on each of those cores meanwhile
 #
-# Each run's full output stays in DIR/soak/run-N.log; the exit status is 0 only when every run
+# Each run's full output stays in DIR/soak-cores-CPUS[-load]/run-N.log; the exit status is 0 only when every run
 # was green.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +43,7 @@ if [ "$load" = 1 ] && ! command -v stress-ng >/dev/null; then
 fi
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
-logs="$build/soak"
+logs="$build/soak-cores-${cpus//,/-}$([ "$load" = 1 ] && echo -load)"
 rm -rf "$logs"
 mkdir -p "$logs"
 stress_pid=
