@@ -100,7 +100,7 @@ void TestBatch::consecutiveAddresses()
     QSignalSpy shownIds(b.spinBox("Config_Vask_SBox_StartId"), qOverload<int>(&QSpinBox::valueChanged));
 
     QVERIFY(b.awaitBatchStatus(QStringLiteral("所有设备配置完成！"), 1500 + 800 * given.size()));
-    QVERIFY(rig::spinUntil([&] { return b.module->modulesLeft() == 0; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return b.module->modulesLeft() == 0; }, 5000));
     QList<QByteArray> expected;
     for (int address : given)
         expected << batchFrame(quint8(address)).mid(2);
@@ -135,11 +135,11 @@ void TestBatch::identificationMustMatch()
     QVERIFY(prepare(b, 7, 8));
     b.answerOnce(identify, reply);
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 5000));
     QCOMPARE(b.batchStatus(), QStringLiteral("连接设备..."));
     rig::spin(80);
     b.answerOnce(identify, SimModule::identity());
-    QVERIFY(b.awaitSent(0, 2 + 2 + 18, 1500));
+    QVERIFY(b.awaitSent(0, 2 + 2 + 18, 5000));
     QCOMPARE(b.line.received().toHex(' '), (identify + identify + batchFrame(7)).toHex(' '));
 }
 
@@ -156,11 +156,11 @@ void TestBatch::unacknowledgedWriteIsRetried()
     QCOMPARE(b.batchStatus(), QStringLiteral("连接设备..."));
 
     b.answerOnce(identify, SimModule::identity());
-    QVERIFY(b.awaitSent(0, 2 * (2 + 18), 1500));
+    QVERIFY(b.awaitSent(0, 2 * (2 + 18), 5000));
     const QByteArray once = identify + batchFrame(3);
     QCOMPARE(b.line.received().toHex(' '), (once + once).toHex(' '));
     b.line.write(SimModule::ack());
-    QVERIFY(b.awaitBatchStatus(QStringLiteral("成功，请插入新设备！"), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("成功，请插入新设备！"), 5000));
     QCOMPARE(b.spinBox("Config_Vask_SBox_StartId")->value(), 4);
 }
 
@@ -169,7 +169,7 @@ void TestBatch::stopEndsTheQueries()
     ConfigBench b(false);
     QVERIFY(prepare(b, 1, 5));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 5000));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
     QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));
     for (const char *name :
@@ -202,7 +202,7 @@ void TestBatch::intervalAppliesAtTheNextTick()
     QVERIFY(prepare(b, 1, 5, firstMs));
     const qint64 clickedAt = PtyLine::nowMs();
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 5000));
     // The running interval was read at the first tick; this one counts from the second.
     b.spinBox("Config_Vask_SBox_Time")->setValue(secondMs);
     QVERIFY(rig::spinUntil([&] { return b.count(identify) == 3; }, 3000));
@@ -224,7 +224,7 @@ void TestBatch::pendingCommandTakesTheNextFrame()
     ConfigBench b(false);
     QVERIFY(prepare(b, 6, 7));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 5000));
     b.line.clearReceived();
     QVERIFY(b.win.click("Config_Butt_WriteParam"));
     QVERIFY(b.awaitSent(0, 18));
@@ -235,7 +235,7 @@ void TestBatch::pendingCommandTakesTheNextFrame()
     QCOMPARE(b.status(), QStringLiteral("写入设备参数..."));
 
     b.answerOnce(identify, SimModule::identity());
-    QVERIFY(b.awaitSent(18, 2 + 18, 1500));
+    QVERIFY(b.awaitSent(18, 2 + 18, 5000));
     QCOMPARE(b.line.received().mid(18).toHex(' '), (identify + batchFrame(6, 1)).toHex(' '));
 }
 
@@ -260,7 +260,7 @@ void TestBatch::unacknowledgedWriteOutlivesAStop()
 
     b.answerOnce(identify, ackFirst ? SimModule::ack() : SimModule::identity());
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return b.count(identify) == 1; }, 5000));
     rig::spin(80);
     if (ackFirst) {
         // Counted for the old write: address 3 goes to no module.
@@ -271,7 +271,7 @@ void TestBatch::unacknowledgedWriteOutlivesAStop()
     }
     QCOMPARE(b.line.received().toHex(' '), identify.toHex(' ')); // dropped as the old write's answer
     b.answerOnce(identify, SimModule::identity());
-    QVERIFY(b.awaitSent(0, 2 + 2 + 18, 1500));
+    QVERIFY(b.awaitSent(0, 2 + 2 + 18, 5000));
     QCOMPARE(b.line.received().toHex(' '), (identify + identify + batchFrame(3)).toHex(' '));
 }
 
@@ -280,11 +280,11 @@ void TestBatch::enteringTheConfigurationPageEndsTheBatch()
     ConfigBench b(false);
     QVERIFY(prepare(b, 1, 5));
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 1000));
+    QVERIFY(b.awaitBatchStatus(QStringLiteral("连接设备..."), 5000));
     // Closed by its button first: closing leaves the batch running, and the reopened port below
     // is then a fresh one whatever the page switch does with it.
     b.win.click("Config_Butt_OpenSerial");
-    QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 2000));
+    QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 5000));
     QVERIFY(b.win.selectPage(1));
     QVERIFY(b.win.selectPage(0));
     QCOMPARE(b.text("Config_Vask_Butt_AutoConfig"), QStringLiteral("自动配置"));

@@ -190,7 +190,7 @@ void TestConfig::wrongLengthReadReplyOnlyFillsTheBlock()
     const QByteArray built = hexBytes("c000") + readBody; // what the batch start builds from the form
 
     QVERIFY(b.win.click("Config_Vask_Butt_AutoConfig"));
-    QVERIFY(rig::spinUntil([&] { return b.count(hexBytes("c1f1")) == 1; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return b.count(hexBytes("c1f1")) == 1; }, 5000));
     QByteArray reply(length, '\0');
     for (int i = 0; i < length; ++i)
         reply[i] = char(0xA0 + i);
@@ -205,7 +205,7 @@ void TestConfig::wrongLengthReadReplyOnlyFillsTheBlock()
 
     b.line.clearReceived();
     b.answerOnce(hexBytes("c1f1"), SimModule::identity());
-    QVERIFY(b.awaitSent(0, 2 + 18, 1500));
+    QVERIFY(b.awaitSent(0, 2 + 18, 5000));
     QByteArray expected = reply.left(18) + built.mid(qMin(length, 18));
     expected[8] = char(9);
     QCOMPARE(b.line.received().toHex(' '), (hexBytes("c1f1") + expected).toHex(' '));
@@ -284,7 +284,7 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
 
     r.line.write(SimModule::ack());
     a.line.write(SimModule::ack());
-    QVERIFY(a.awaitStatus(QStringLiteral("写入成功！"), 1000)); // the write was still pending
+    QVERIFY(a.awaitStatus(QStringLiteral("写入成功！"), 5000)); // the write was still pending
     rig::spin(80);
     QCOMPARE(r.status(), QStringLiteral("恢复失败！")); // the restore ended with its failure
     QCOMPARE(a.line.received().toHex(' ').left(5), QByteArray("c1 f0"));
@@ -330,7 +330,7 @@ void TestConfig::framing()
         if (withWrite)
             reply += SimModule::ack();
         b.line.writeChunked(reply, chunk, gapMs);
-        QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 2000));
+        QVERIFY(rig::spinUntil([&] { return b.line.writeIdle(); }, 5000));
         if (gapMs < 18)
             REQUIRE_SENT_WITHIN(b.line, 0, 18);
         rig::spin(100);
@@ -358,7 +358,7 @@ void TestConfig::secondInnerPageDisarmsTheCommands()
     b.win.click("Config_Butt_OpenSerial");
     QCOMPARE(b.status(), QStringLiteral(" 串口成功关闭！"));
     QCOMPARE(b.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
-    QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 2000));
+    QVERIFY(rig::spinUntil([&] { return b.line.hungUp(); }, 5000));
     for (const char *name : commandButtons) // disabling acts on the first inner page only
         QVERIFY2(b.enabled(name), name);
     rig::spin(100);

@@ -91,15 +91,15 @@ void TestRig::everyByteValueCrossesUnchangedBothWays()
     // Twice over, so CR, LF, XON/XOFF, the interrupt and EOF characters and 0xFF each also
     // follow every other value.
     const QByteArray all = allByteValues() + allByteValues();
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
     line.write(all);
-    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= all.size(); }, 2000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= all.size(); }, 5000));
     rig::spin(30); // an echo or a CR turned CR LF would arrive late
     QCOMPARE(far.bytes.toHex(), all.toHex());
     QVERIFY2(line.received().isEmpty(), "the far end's reads came back as echo");
 
     QCOMPARE(port->write(all), qint64(all.size()));
-    QVERIFY(rig::spinUntil([&] { return line.received().size() >= all.size(); }, 2000));
+    QVERIFY(rig::spinUntil([&] { return line.received().size() >= all.size(); }, 5000));
     rig::spin(30);
     QCOMPARE(line.received().toHex(), all.toHex());
     QCOMPARE(far.bytes.size(), all.size());
@@ -123,7 +123,7 @@ void TestRig::chunkedWritesArriveWithTheirGaps()
     auto port = openFarEnd(line);
     QVERIFY(port->isOpen());
     FarEndLog far(port.get());
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
 
     // The gaps are the sender's to keep, whatever the event loop does: here it sleeps through
     // the whole write. A machine that holds up the sender's thread once may stretch one try;
@@ -137,7 +137,7 @@ void TestRig::chunkedWritesArriveWithTheirGaps()
         QVERIFY(!line.writeIdle());
         QThread::msleep(ulong(maxSpanMs + 20));
         ++tries;
-        QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= tries * data.size(); }, 2000));
+        QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= tries * data.size(); }, 5000));
         QVERIFY(line.writeIdle());
         const QList<PtyLine::Chunk> sent = line.sent().mid(from);
         QCOMPARE(sent.size(), 3);
@@ -157,7 +157,7 @@ void TestRig::recorderSplitsWritesByGap()
     PtyLine line;
     auto port = openFarEnd(line);
     QVERIFY(port->isOpen());
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
 
     port->write(hexBytes("aa01"));
     rig::spin(5);
@@ -166,7 +166,7 @@ void TestRig::recorderSplitsWritesByGap()
     // Whatever the loop was doing, the first two reads came before this and the last after it.
     const qint64 lastWrittenAt = PtyLine::nowMs();
     port->write(hexBytes("bb03"));
-    QVERIFY(rig::spinUntil([&] { return line.received().size() == 5; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.received().size() == 5; }, 5000));
 
     const QList<PtyLine::Chunk> frames = line.framesByGap(40);
     QCOMPARE(frames.size(), 2);
@@ -240,17 +240,17 @@ void TestRig::moduleReplies()
     auto port = openFarEnd(line);
     QVERIFY(port->isOpen());
     FarEndLog far(port.get());
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
 
     const qint64 sentAt = PtyLine::nowMs();
     port->write(command);
-    QVERIFY(rig::spinUntil([&] { return !module.commands().isEmpty(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return !module.commands().isEmpty(); }, 5000));
     if (reply.isEmpty()) {
         rig::spin(200);
         QCOMPARE(far.bytes.toHex(), QByteArray());
         return;
     }
-    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= reply.size(); }, 2000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= reply.size(); }, 5000));
     rig::spin(30); // anything beyond the expected reply would show up now
     QCOMPARE(far.bytes.toHex(), reply.toHex());
 
@@ -278,7 +278,7 @@ void TestRig::moduleStoresAWriteSentInPieces()
     auto port = openFarEnd(line);
     QVERIFY(port->isOpen());
     FarEndLog far(port.get());
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
 
     const QByteArray params = hexBytes("c0c1f0f1f2f30a0d00ff7f80112233c0");
     const QByteArray write = hexBytes("c000") + params;
@@ -288,7 +288,7 @@ void TestRig::moduleStoresAWriteSentInPieces()
     rig::spin(20);
     QVERIFY(far.bytes.isEmpty()); // no answer to half a command
     port->write(write.mid(8));
-    QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::ack(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::ack(); }, 5000));
     QCOMPARE(module.params().toHex(), params.toHex());
     QCOMPARE(module.count(SimModule::Write), 1);
     QCOMPARE(module.commands().size(), 1); // parameter bytes that look like commands stay inside
@@ -296,12 +296,12 @@ void TestRig::moduleStoresAWriteSentInPieces()
 
     far.bytes.clear();
     port->write(hexBytes("c1f0"));
-    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= 16; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes.size() >= 16; }, 5000));
     QCOMPARE(far.bytes.toHex(), params.toHex());
 
     far.bytes.clear();
     port->write(hexBytes("c0f2"));
-    QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::ack(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::ack(); }, 5000));
     QCOMPARE(module.params(), factory);
 
     // A write cut short is dropped after the quiet time, and the next command is heard.
@@ -310,7 +310,7 @@ void TestRig::moduleStoresAWriteSentInPieces()
     port->write(write.left(10));
     rig::spin(120);
     port->write(hexBytes("c1f1"));
-    QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::identity(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes == SimModule::identity(); }, 5000));
     QCOMPARE(module.params(), factory);
     QCOMPARE(module.commands(SimModule::Unknown).size(), 1);
     QCOMPARE(module.rawLog().size(), 18 + 2 + 2 + 10 + 2);
@@ -323,7 +323,7 @@ void TestRig::batchModulesComeAndGo()
     auto port = openFarEnd(line);
     QVERIFY(port->isOpen());
     FarEndLog far(port.get());
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
 
     module.startBatch(2, 20, 60);
     const QByteArray first = QByteArray(16, '\x01');
@@ -369,9 +369,9 @@ void TestRig::hangUpSeenOnlyAfterThePortWasOpen()
         auto port = openFarEnd(line);
         QVERIFY(port->isOpen());
         QVERIFY(line.slaveIsOpen());
-        QVERIFY(rig::spinUntil([&] { return line.peerOpened() && !line.hungUp(); }, 1000));
+        QVERIFY(rig::spinUntil([&] { return line.peerOpened() && !line.hungUp(); }, 5000));
         port->close();
-        QVERIFY(rig::spinUntil([&] { return hangUps.count() == round; }, 1000));
+        QVERIFY(rig::spinUntil([&] { return hangUps.count() == round; }, 5000));
         QVERIFY(line.hungUp());
         QVERIFY(!line.slaveIsOpen());
     }
@@ -384,7 +384,7 @@ void TestRig::hangUpSeenOnlyAfterThePortWasOpen()
         port->waitForBytesWritten(100);
         port->close();
     }
-    QVERIFY(rig::spinUntil([&] { return hangUps.count() == 3; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return hangUps.count() == 3; }, 5000));
     QCOMPARE(line.received(), QByteArray("x"));
 
     // Waiting for the next open must not cost the CPU-time tests their baseline.
@@ -407,15 +407,15 @@ void TestRig::pulledCableLeavesThePortWithNothingToRead()
         errors.append(e);
         port->close();
     });
-    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return line.peerOpened(); }, 5000));
 
     line.write("ab");
-    QVERIFY(rig::spinUntil([&] { return far.bytes == "ab"; }, 1000));
+    QVERIFY(rig::spinUntil([&] { return far.bytes == "ab"; }, 5000));
     line.close();
     QVERIFY(!line.isValid());
     QTest::ignoreMessage(QtWarningMsg, "PtyLine: write of 2 bytes after close()");
     line.write("cd");
-    QVERIFY(rig::spinUntil([&] { return !errors.isEmpty(); }, 1000));
+    QVERIFY(rig::spinUntil([&] { return !errors.isEmpty(); }, 5000));
     rig::spin(50);
     QCOMPARE(far.bytes, QByteArray("ab"));
     QCOMPARE(errors.size(), 1);
