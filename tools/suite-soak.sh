@@ -43,7 +43,8 @@ if [ "$load" = 1 ] && ! command -v stress-ng >/dev/null; then
 fi
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
-logs="$build/soak-cores-${cpus//,/-}$([ "$load" = 1 ] && echo -load)"
+logs="$build/soak-cores-${cpus//,/-}"
+[ "$load" = 1 ] && logs="$logs-load"
 rm -rf "$logs"
 mkdir -p "$logs"
 stress_pid=
