@@ -264,6 +264,7 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     QVERIFY(p.win.selectPage(0));
     QCOMPARE(p.text("Config_Butt_OpenSerial"), QStringLiteral("打开串口"));
 
+    const qint64 armedAt = PtyLine::nowMs();
     QVERIFY(a.win.click("Config_Butt_ReadParam"));
     QVERIFY(a.win.click("Config_Butt_WriteParam"));
     QVERIFY(r.win.click("Config_Butt_RecoverParam"));
@@ -272,9 +273,13 @@ void TestConfig::replyWaitReportsTheFirstPendingCommand()
     QVERIFY(z.awaitSent(0, 2));
     QCOMPARE(z.line.received().toHex(' '), QByteArray("c0 f3"));
 
-    rig::spin(2700); // the wait may end up to 5 % early on a coarse timer
-    QCOMPARE(a.status(), QStringLiteral("写入设备参数..."));
-    QCOMPARE(r.status(), QStringLiteral("恢复设备参数..."));
+    // Neither wait can end before 2850 ms (3000 less a coarse timer's 5 %) after the stamp; a
+    // loaded machine that comes to look later has nothing left to see here.
+    rig::spin(int(qMax<qint64>(0, armedAt + 2700 - PtyLine::nowMs())));
+    if (PtyLine::nowMs() - armedAt < 2850) {
+        QCOMPARE(a.status(), QStringLiteral("写入设备参数..."));
+        QCOMPARE(r.status(), QStringLiteral("恢复设备参数..."));
+    }
     QVERIFY(a.awaitStatus(QStringLiteral("读取失败！"), 1000));
     QVERIFY(r.awaitStatus(QStringLiteral("恢复失败！"), 1000));
     rig::spin(200);

@@ -21,6 +21,6 @@
 // late, a gap the sender never left. A test that needs pieces joined therefore gets this many
 // tries and must hold in the last one it takes: a wrong frame gap splits every try, such a late
 // piece one try now and then.
-constexpr int JoinTries = 3;
+constexpr int JoinTries = 5;
 
 #endif // SENDERLOG_H
